@@ -1,0 +1,133 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <typeinfo>
+#include <unordered_map>
+#include <vector>
+
+namespace platform {
+
+class DiContainer;
+
+// A missing or broken binding: a clear start-up error, never a null pointer.
+class DiError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Fills a container with bindings.
+class Installer {
+public:
+    virtual ~Installer() = default;
+    virtual void InstallBindings(DiContainer& container) = 0;
+};
+
+namespace detail {
+std::string Demangle(const char* name);
+template <class T>
+struct TypeKey {
+    static constexpr char id = 0;
+};
+}  // namespace detail
+
+// Single-instance bindings with a parent chain: Resolve looks here, then in the parents.
+class DiContainer {
+public:
+    explicit DiContainer(std::string name = "container", DiContainer* parent = nullptr)
+        : name_(std::move(name)), parent_(parent) {}
+    DiContainer(const DiContainer&) = delete;
+    DiContainer& operator=(const DiContainer&) = delete;
+    ~DiContainer();
+
+    const std::string& name() const { return name_; }
+    DiContainer* parent() const { return parent_; }
+
+    // An existing object, not owned (a component in a scene, a static).
+    template <class T>
+    void BindInstance(T& instance) {
+        Add(Key<T>(), Name<T>(), std::shared_ptr<void>(&instance, [](void*) {}), nullptr, false);
+    }
+    // An object the container owns.
+    template <class T>
+    void BindInstance(std::shared_ptr<T> instance) {
+        Add(Key<T>(), Name<T>(), std::static_pointer_cast<void>(std::move(instance)), nullptr, false);
+    }
+    // Made by `factory` on first resolution, or at once when `eager` (NonLazy).
+    template <class T>
+    void BindSingle(std::function<std::shared_ptr<T>(DiContainer&)> factory, bool eager = false) {
+        auto f = [factory = std::move(factory)](DiContainer& c) -> std::shared_ptr<void> {
+            return std::static_pointer_cast<void>(factory(c));
+        };
+        Add(Key<T>(), Name<T>(), nullptr, std::move(f), eager);
+    }
+    // Default-constructed single instance.
+    template <class T>
+    void BindSingle(bool eager = false) {
+        BindSingle<T>([](DiContainer&) { return std::make_shared<T>(); }, eager);
+    }
+    // Also resolvable as an interface or base `I` (same instance).
+    template <class I, class T>
+    void BindAs() {
+        Add(Key<I>(), Name<I>(), nullptr,
+            [](DiContainer& c) -> std::shared_ptr<void> {
+                T& t = c.Resolve<T>();
+                return std::shared_ptr<void>(static_cast<I*>(&t), [](void*) {});
+            },
+            false);
+    }
+
+    template <class T>
+    T& Resolve() {
+        void* p = ResolveRaw(Key<T>(), Name<T>(), true);
+        return *static_cast<T*>(p);
+    }
+    template <class T>
+    T* TryResolve() {
+        return static_cast<T*>(ResolveRaw(Key<T>(), Name<T>(), false));
+    }
+    template <class T>
+    bool HasBinding(bool includeParents = true) const {
+        return Has(Key<T>(), includeParents);
+    }
+    template <class T>
+    bool Unbind() {
+        return bindings_.erase(Key<T>()) > 0;
+    }
+
+    void Install(Installer& installer) { installer.InstallBindings(*this); }
+    // Creates every eager binding not yet made (in binding order).
+    void ResolveEager();
+
+private:
+    using KeyT = const void*;
+    template <class T>
+    static KeyT Key() {
+        return &detail::TypeKey<std::remove_cv_t<T>>::id;
+    }
+    template <class T>
+    static std::string Name() {
+        return detail::Demangle(typeid(T).name());
+    }
+    struct Binding {
+        std::string typeName;
+        std::shared_ptr<void> instance;
+        std::function<std::shared_ptr<void>(DiContainer&)> factory;
+        bool eager = false;
+        bool resolving = false;
+        int order = 0;
+    };
+    void Add(KeyT key, std::string typeName, std::shared_ptr<void> instance,
+             std::function<std::shared_ptr<void>(DiContainer&)> factory, bool eager);
+    void* ResolveRaw(KeyT key, const std::string& typeName, bool required);
+    bool Has(KeyT key, bool includeParents) const;
+
+    std::string name_;
+    DiContainer* parent_;
+    std::unordered_map<KeyT, Binding> bindings_;
+    std::vector<KeyT> created_;  // destroyed in reverse order of creation
+    int nextOrder_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,220 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/Event.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
+#include "platform/core/Routine.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+
+namespace platform {
+
+// A module that takes part in the frame loop (physics, animation, tweens, drawing...).
+// The frame runs: input events -> fixed steps (physics, FixedUpdate, contacts) ->
+// Update -> routines -> animators -> tweens -> LateUpdate -> drawing ->
+// end-of-frame routines -> deferred destruction and scene switches.
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual void OnInput() {}
+    virtual void OnPhysicsStep(float /*fixedDelta*/) {}
+    virtual void OnContacts() {}
+    virtual void OnAnimate(float /*deltaTime*/) {}
+    virtual void OnTweens(float /*deltaTime*/, float /*unscaledDeltaTime*/) {}
+    virtual void OnRender() {}
+    virtual void OnFrameEnd() {}
+    // Before the engine destroys every object on shutdown.
+    virtual void OnShutdown() {}
+};
+
+struct RoutineTask;
+
+class Engine {
+public:
+    explicit Engine(std::unique_ptr<Clock> clock = nullptr, uint64_t seed = 0x5EEDu);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The running engine; game code reaches the engine through this.
+    static Engine& Get();
+    static Engine* TryGet() { return current_; }
+
+    Time& time() { return time_; }
+    Clock& clock() { return *clock_; }
+    SceneManager& scenes() { return *scenes_; }
+    Random& random() { return Random::Global(); }
+
+    template <class T, class... A>
+    T& AddSystem(A&&... args) {
+        auto s = std::make_unique<T>(std::forward<A>(args)...);
+        T& ref = *s;
+        systems_.push_back({std::type_index(typeid(T)), std::move(s)});
+        return ref;
+    }
+    template <class T>
+    T* GetSystem() const {
+        for (auto& [type, s] : systems_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+
+    // One frame of the loop.
+    void Frame();
+    // Frames until Quit() or until `maxFrames` frames have run (negative: no limit).
+    // With a real clock it paces frames to the target frame rate.
+    void Run(int maxFrames = -1);
+    void Quit() { quit_ = true; }
+    bool quitRequested() const { return quit_; }
+
+    // Objects.
+    void Destroy(Object* object, float delay = 0);
+    void DestroyImmediate(Object* object);
+    size_t objectCount() const { return objects_.size(); }
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (auto& g : objects_) {
+            if (!includeInactive && !g->activeInHierarchy()) continue;
+            if (g->IsDestroyRequested() || !g->scene() || !g->scene()->isLoaded()) continue;
+            for (auto& c : g->components())
+                if (auto* t = dynamic_cast<T*>(c.get())) {
+                    if (includeInactive || c->enabled()) return t;
+                }
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (auto& g : objects_) {
+            if (!includeInactive && !g->activeInHierarchy()) continue;
+            if (g->IsDestroyRequested() || !g->scene() || !g->scene()->isLoaded()) continue;
+            for (auto& c : g->components())
+                if (auto* t = dynamic_cast<T*>(c.get()))
+                    if (includeInactive || c->enabled()) out.push_back(t);
+        }
+        return out;
+    }
+
+    // Routines. A null owner means the engine owns it (only StopRoutine ends it early).
+    RoutineHandle StartRoutine(Component* owner, Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines(Component* owner);
+    bool IsRunning(RoutineHandle handle) const;
+    size_t routineCount() const;
+
+    // Thread-safe: runs `fn` on the main thread at the start of the next frame.
+    void PostToMainThread(std::function<void()> fn);
+
+    // Raised when an object's layer changes (physics refreshes its filters).
+    Event<GameObject&> layerChanged;
+    // Raised when an object's active-in-hierarchy state flips.
+    Event<GameObject&> activeChanged;
+
+    // Runs a callback of a component, logging (not propagating) what it throws.
+    template <class F>
+    void Guard(const Component* c, const char* what, F&& f);
+
+    // Internal to core.
+    GameObject* CreateObject(std::string name, Transform* parent, bool dormant);
+    void ReleaseDormant(GameObject& g);
+    void ActivateComponent(Component& c);
+    void DeactivateComponent(Component& c);
+    void StopRoutinesOf(GameObject& g);
+    void DestroyObjectNow(GameObject& g);
+
+private:
+    void RunPendingStarts();
+    void RunUpdates(std::vector<Component*>& list, int which);
+    void ResumeRoutines(bool endOfFrame);
+    void ResumeTask(RoutineTask& t);
+    void FinishTask(RoutineTask& t);
+    void ProcessDestroys();
+    void DestroyComponentNow(Component& c);
+    void Unregister(Component& c);
+    void CompactLists();
+    void LogException(const Component* c, const char* what, const char* message);
+
+    friend class Component;
+    friend void detail::SetWait(std::coroutine_handle<Routine::promise_type>, WaitKind, double, bool (*)(void*), void*);
+
+    static Engine* current_;
+    std::unique_ptr<Clock> clock_;
+    Time time_;
+    std::unique_ptr<SceneManager> scenes_;
+    std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> systems_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+
+    std::vector<Component*> pendingStart_;
+    std::vector<Component*> updates_, lateUpdates_, fixedUpdates_;
+    bool listsDirty_ = false;
+
+    struct PendingDestroy {
+        LifeBlock* life;  // retained
+        double at;        // game time; 0 = this frame
+    };
+    std::vector<PendingDestroy> destroyQueue_;
+    std::vector<PendingDestroy> delayedDestroy_;
+
+    std::vector<RoutineTask*> tasks_;
+    std::vector<std::unique_ptr<RoutineTask>> taskStore_;
+    std::vector<RoutineTask*> freeTasks_;
+    RoutineTask* runningTask_ = nullptr;
+    uint64_t nextRoutineId_ = 1;
+    int eofRun_ = 0;
+    bool tasksDirty_ = false;
+
+    std::mutex postMutex_;
+    std::vector<std::function<void()>> posted_, postedSwap_;
+
+    bool quit_ = false;
+    bool shuttingDown_ = false;
+};
+
+// Scheduler record of a started routine.
+struct RoutineTask {
+    uint64_t id = 0;
+    Component* owner = nullptr;
+    Routine::Handle root;
+    Routine::Handle leaf;
+    WaitKind kind = WaitKind::None;
+    double wake = 0;
+    int stamp = 0;
+    bool (*check)(void*) = nullptr;
+    void* ctx = nullptr;
+    bool running = false;
+    bool stopRequested = false;
+    bool done = false;
+};
+
+template <class F>
+void Engine::Guard(const Component* c, const char* what, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        LogException(c, what, e.what());
+    } catch (...) {
+        LogException(c, what, "unknown exception");
+    }
+}
+
+// Shortcuts for game code.
+inline Time& GameTime() { return Engine::Get().time(); }
+inline void Destroy(Object* object, float delay = 0) { Engine::Get().Destroy(object, delay); }
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+    return Engine::Get().FindObjectOfType<T>(includeInactive);
+}
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+    return Engine::Get().FindObjectsOfType<T>(includeInactive);
+}
+
+}  // namespace platform

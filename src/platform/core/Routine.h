@@ -1,0 +1,118 @@
+#pragma once
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <utility>
+
+namespace platform {
+
+class Component;
+struct RoutineTask;
+
+// A timed routine: a C++20 coroutine that waits on game time, real time, frames,
+// predicates or other routines, and always resumes on the main thread.
+//   Routine Blink() { for (;;) { Toggle(); co_await Wait(0.5f); } }
+// Routines are lazy: nothing runs until StartRoutine (or co_await from another routine).
+class Routine {
+public:
+    struct promise_type {
+        RoutineTask* task = nullptr;
+        std::coroutine_handle<promise_type> parent;
+        std::coroutine_handle<promise_type> child;  // owned while awaited
+        std::exception_ptr error;
+
+        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        struct FinalAwaiter {
+            bool await_ready() noexcept { return false; }
+            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept;
+            void await_resume() noexcept {}
+        };
+        FinalAwaiter final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() { error = std::current_exception(); }
+        ~promise_type() {
+            if (child) child.destroy();
+        }
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Routine() = default;
+    explicit Routine(Handle h) : h_(h) {}
+    Routine(Routine&& o) noexcept : h_(std::exchange(o.h_, {})) {}
+    Routine& operator=(Routine&& o) noexcept {
+        if (this != &o) {
+            if (h_) h_.destroy();
+            h_ = std::exchange(o.h_, {});
+        }
+        return *this;
+    }
+    Routine(const Routine&) = delete;
+    ~Routine() {
+        if (h_) h_.destroy();
+    }
+    bool valid() const { return static_cast<bool>(h_); }
+    Handle Release() { return std::exchange(h_, {}); }
+
+    // Awaiting a routine runs it as a child of the awaiting one.
+    bool await_ready() const noexcept { return !h_ || h_.done(); }
+    std::coroutine_handle<> await_suspend(Handle parent) noexcept;
+    void await_resume();
+
+private:
+    Handle h_;
+    Handle awaited_;  // the child while this routine is awaited
+};
+
+// Identifies a started routine for StopRoutine.
+struct RoutineHandle {
+    uint64_t id = 0;
+    explicit operator bool() const { return id != 0; }
+    bool operator==(const RoutineHandle&) const = default;
+};
+
+enum class WaitKind : uint8_t { None, NextFrame, GameTime, RealTime, EndOfFrame, Until };
+
+namespace detail {
+void SetWait(std::coroutine_handle<Routine::promise_type> h, WaitKind kind, double seconds,
+             bool (*check)(void*), void* ctx);
+}
+
+struct WaitAwaiter {
+    WaitKind kind;
+    double seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) noexcept { detail::SetWait(h, kind, seconds, nullptr, nullptr); }
+    void await_resume() const noexcept {}
+};
+
+// Seconds of game time (scaled); a time scale of 0 holds it.
+inline WaitAwaiter Wait(float seconds) { return {WaitKind::GameTime, seconds}; }
+// Seconds of real time, whatever the time scale.
+inline WaitAwaiter WaitRealtime(float seconds) { return {WaitKind::RealTime, seconds}; }
+// Resumes in the next frame.
+inline WaitAwaiter NextFrame() { return {WaitKind::NextFrame, 0}; }
+// Resumes after drawing, at the end of this frame.
+inline WaitAwaiter EndOfFrame() { return {WaitKind::EndOfFrame, 0}; }
+
+template <class Pred>
+struct UntilAwaiter {
+    Pred pred;
+    bool await_ready() { return false; }
+    void await_suspend(Routine::Handle h) noexcept {
+        detail::SetWait(
+            h, WaitKind::Until, 0, [](void* p) { return static_cast<bool>((*static_cast<Pred*>(p))()); }, &pred);
+    }
+    void await_resume() const noexcept {}
+};
+// Checked once a frame from the next frame on; resumes when it holds.
+template <class Pred>
+UntilAwaiter<Pred> WaitUntil(Pred pred) {
+    return {std::move(pred)};
+}
+template <class Pred>
+auto WaitWhile(Pred pred) {
+    return WaitUntil([p = std::move(pred)] { return !p(); });
+}
+
+}  // namespace platform
