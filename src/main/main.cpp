@@ -1,8 +1,3 @@
-#include "platform/core/Engine.h"
-#include "platform/core/Log.h"
+#include "app/App.h"
 
-int main() {
-    platform::Engine engine(std::make_unique<platform::ManualClock>());
-    engine.Run(10);
-    return 0;
-}
+int main(int argc, char** argv) { return app::Main(argc, argv); }
