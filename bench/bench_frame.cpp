@@ -10,10 +10,8 @@
 
 #include "platform/core/Engine.h"
 
-#if __has_include("platform/tween/Tween.h")
-#include "platform/tween/Tween.h"
-#define BS_HAVE_TWEEN 1
-#endif
+#include "platform/tween/TweenSystem.h"
+#include "platform/tween/Tweens.h"
 
 namespace {
 std::atomic<long long> gAllocs{0};
@@ -69,15 +67,14 @@ private:
 void BM_Frame(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     Engine engine(std::make_unique<ManualClock>(1.0 / 120.0), 1);
+    engine.AddSystem<TweenSystem>();
     for (int i = 0; i < n; ++i) {
         auto* g = GameObject::Create("spinner");
         g->AddComponent<Spinner>();
         auto* w = GameObject::Create("waiter");
         w->AddComponent<Waiter>();
-#ifdef BS_HAVE_TWEEN
         auto* t = GameObject::Create("tweened");
-        tween::Move(t->transform(), Vector3(10, 0, float(i)), 2.0f).SetLoops(-1, LoopType::Yoyo);
-#endif
+        Tweens::Move(t->transform(), Vector3(10, 0, float(i)), 2.0f).SetLoops(-1, LoopType::Yoyo);
     }
     for (int i = 0; i < 240; ++i) engine.Frame();  // warm up past every first wait
 
@@ -93,11 +90,7 @@ void BM_Frame(benchmark::State& state) {
     state.counters["allocs_per_frame"] = frames ? double(allocs) / double(frames) : 0.0;
     // Share of the 8.33 ms frame of a 120 Hz display.
     state.counters["budget_pct"] = frames ? 100.0 * (seconds / double(frames)) / (1.0 / 120.0) : 0.0;
-#ifdef BS_HAVE_TWEEN
-    state.SetLabel("components + routines + tweens");
-#else
-    state.SetLabel("components + routines (no tween module)");
-#endif
+    state.SetLabel("1000 each: updating components, waiting routines, running tweens");
 }
 BENCHMARK(BM_Frame)->Arg(1000)->Unit(benchmark::kMicrosecond);
 

@@ -4,10 +4,25 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <sstream>
 
+#include "app/AnvilSceneManager.h"
 #include "app/AppOptions.h"
+#include "app/ContainerManager.h"
+#include "app/PlayerTools.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/render/Display.h"
+#include "platform/sdk/LocalSdk.h"
+#include "platform/sdk/Sdk.h"
+#include "platform/storage/Assets.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Preferences.h"
+#if BS_HAS_CONTENT_APP
+#include "content/app/AppScenes.h"
+#endif
 
 namespace app {
 
@@ -16,15 +31,68 @@ using namespace platform;
 
 namespace {
 
-fs::path ResolveDataDir(const std::string& override) {
-    if (!override.empty()) return override;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "bricksiege";
-    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/bricksiege";
-    return fs::current_path() / "bricksiege-data";
+std::vector<std::string> SplitList(const std::string& text) {
+    std::vector<std::string> out;
+    std::stringstream ss(text);
+    std::string item;
+    while (std::getline(ss, item, ','))
+        if (!item.empty()) out.push_back(item);
+    return out;
 }
 
-void RegisterScenes(SceneManager& scenes) {
-    scenes.Register("Opening", 0, [](SceneBuild&) {});
+sdk::LocalSdkSettings SdkSettings(const AppOptions& opt, const fs::path& dataDir, bool windowed) {
+    sdk::LocalSdkSettings s;
+    if (!opt.cohort.empty()) s.cohort = opt.cohort;
+    s.abTests = SplitList(opt.abTests);
+    // A cohort given alone is a test the SDK runs.
+    if (s.cohort && s.abTests.empty()) s.abTests.push_back(*s.cohort);
+    sdk::ParseAdsMode(opt.ads, s.ads);
+    s.windowed = windowed;
+    s.analyticsFile = dataDir / "analytics.jsonl";
+    return s;
+}
+
+int RunGame(const AppOptions& opt, const fs::path& dataDir) {
+    int status = 0;
+    std::unique_ptr<Clock> clock;
+    if (opt.headless)
+        clock = std::make_unique<ManualClock>(1.0 / 120.0);
+    else
+        clock = std::make_unique<RealClock>();
+    {
+        Engine engine(std::move(clock), opt.seed.value_or(0x5EEDu));
+        engine.time().SetTargetFrameRate(120);
+        Display& display = Display::Install(engine, opt.headless);
+#if BS_HAS_CONTENT_APP
+        AppScenes::InstallSystems(engine);
+#endif
+        AudioSettings audio;
+        audio.headless = opt.headless || display.isHeadless();
+        auto& sound = engine.AddSystem<AudioSystem>(audio);
+        sound.sounds().LoadRecipes(Assets::Root() / "sounds");
+        auto& localSdk = engine.AddSystem<sdk::LocalSdk>(SdkSettings(opt, dataDir, !display.isHeadless()));
+        sdk::Sdk::Use(&localSdk, &localSdk);
+
+#if BS_HAS_CONTENT_APP
+        AppScenes::Register(engine.scenes());
+#else
+        engine.scenes().Register("Opening", 0, [](SceneBuild&) {});
+#endif
+        engine.scenes().sceneLoaded.Subscribe(
+            [](Scene& s) { log::Info(Str("Scene '", s.name(), "' started")); });
+        std::string first = opt.scene.empty() ? "Opening" : opt.scene;
+        if (!engine.scenes().LoadScene(first)) {
+            status = 1;
+        } else {
+            engine.Run(opt.frames);
+            log::Info(Str("Stopped after ", engine.time().frameCount(), " frames"));
+        }
+        AnvilSceneManager::Reset();
+        sdk::Sdk::Use(nullptr, nullptr);
+    }
+    // The player record's owner goes after the engine, whose objects may still read it.
+    ContainerManager::Reset();
+    return status;
 }
 
 }  // namespace
@@ -46,37 +114,35 @@ int Main(int argc, char** argv) {
         return 0;
     }
 
-    fs::path dataDir = ResolveDataDir(opt.dataDir);
-    std::error_code ec;
-    fs::create_directories(dataDir, ec);
-    if (ec) {
-        std::cerr << "bricksiege: cannot create the data folder " << dataDir << ": " << ec.message() << "\n";
+    Result<fs::path> folder = DataFolder::Prepare(opt.dataDir);
+    if (!folder) {
+        std::cerr << "bricksiege: " << folder.error() << "\n";
         return 1;
     }
+    const fs::path dataDir = *folder;
+    DataFolder::Set(dataDir);
+    if (!opt.assetsDir.empty()) Assets::SetRoot(opt.assetsDir);
+
+    const bool tool = opt.dumpSave || opt.dumpPrefs || opt.reset;
     LogLevel level = LogLevel::Info;
     log::ParseLevel(opt.logLevel, level);
-    log::Init(dataDir, level);
+    // The tools print to stdout; their log stays in the file only.
+    log::Init(dataDir, level, !tool);
     log::Info(Str("Brick Siege ", BS_VERSION, " — data folder ", dataDir.string()));
 
-    std::unique_ptr<Clock> clock;
-    if (opt.headless)
-        clock = std::make_unique<ManualClock>(1.0 / 120.0);
-    else
-        clock = std::make_unique<RealClock>();
     int status = 0;
     {
-        Engine engine(std::move(clock), opt.seed.value_or(0x5EEDu));
-        engine.time().SetTargetFrameRate(120);
-        RegisterScenes(engine.scenes());
-        engine.scenes().sceneLoaded.Subscribe(
-            [](Scene& s) { log::Info(Str("Scene '", s.name(), "' started")); });
-        std::string first = opt.scene.empty() ? "Opening" : opt.scene;
-        if (!engine.scenes().LoadScene(first)) {
-            status = 1;
-        } else {
-            engine.Run(opt.frames);
-            log::Info(Str("Stopped after ", engine.time().frameCount(), " frames"));
-        }
+        Preferences prefs(Preferences::DefaultPath());
+        PlayerPrefs::Use(&prefs);
+        if (opt.dumpSave)
+            status = DumpSave(dataDir, std::cout, std::cerr);
+        else if (opt.dumpPrefs)
+            status = DumpPrefs(prefs, std::cout);
+        else if (opt.reset)
+            status = ResetPlayerData(dataDir, prefs, opt.yes, std::cin, std::cout);
+        else
+            status = RunGame(opt, dataDir);
+        PlayerPrefs::Use(nullptr);
     }
     log::Shutdown();
     return status;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
@@ -55,9 +56,11 @@ public:
         Add(Key<T>(), Name<T>(), std::static_pointer_cast<void>(std::move(instance)), nullptr, false);
     }
     // Made by `factory` on first resolution, or at once when `eager` (NonLazy).
-    template <class T>
-    void BindSingle(std::function<std::shared_ptr<T>(DiContainer&)> factory, bool eager = false) {
-        auto f = [factory = std::move(factory)](DiContainer& c) -> std::shared_ptr<void> {
+    // Any callable taking the container: a plain lambda must not fall to the bool overload.
+    template <class T, class F>
+        requires std::is_invocable_r_v<std::shared_ptr<T>, F&, DiContainer&>
+    void BindSingle(F factory, bool eager = false) {
+        auto f = [factory = std::move(factory)](DiContainer& c) mutable -> std::shared_ptr<void> {
             return std::static_pointer_cast<void>(factory(c));
         };
         Add(Key<T>(), Name<T>(), nullptr, std::move(f), eager);

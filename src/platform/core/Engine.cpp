@@ -21,7 +21,7 @@ Engine::Engine(std::unique_ptr<Clock> clock, uint64_t seed)
 
 Engine::~Engine() {
     shuttingDown_ = true;
-    for (auto& [t, s] : systems_) s->OnShutdown();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnShutdown();
     scenes_->UnloadAll();
     // Engine-owned routines may still hold frames.
     for (auto* t : tasks_)
@@ -317,7 +317,7 @@ void Engine::Frame() {
         }
     }
     postedSwap_.clear();
-    for (auto& [t, s] : systems_) s->OnInput();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnInput();
 
     RunPendingStarts();
 
@@ -330,9 +330,9 @@ void Engine::Frame() {
         time_.fixedAccumulator_ -= fixedDt;
         time_.fixedTime_ += fixedDt;
         time_.inFixedStep_ = true;
-        for (auto& [t, s] : systems_) s->OnPhysicsStep(static_cast<float>(fixedDt));
+        for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnPhysicsStep(static_cast<float>(fixedDt));
         RunUpdates(fixedUpdates_, 2);
-        for (auto& [t, s] : systems_) s->OnContacts();
+        for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnContacts();
         time_.inFixedStep_ = false;
         ++steps;
     }
@@ -341,13 +341,13 @@ void Engine::Frame() {
     RunPendingStarts();
     RunUpdates(updates_, 0);
     ResumeRoutines(false);
-    for (auto& [t, s] : systems_) s->OnAnimate(time_.deltaTime_);
-    for (auto& [t, s] : systems_) s->OnTweens(time_.deltaTime_, time_.unscaledDeltaTime_);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnAnimate(time_.deltaTime_);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnTweens(time_.deltaTime_, time_.unscaledDeltaTime_);
     RunUpdates(lateUpdates_, 1);
-    for (auto& [t, s] : systems_) s->OnRender();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnRender();
     ++eofRun_;
     ResumeRoutines(true);
-    for (auto& [t, s] : systems_) s->OnFrameEnd();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnFrameEnd();
     ProcessDestroys();
     scenes_->Advance();
     ProcessDestroys();
@@ -417,6 +417,9 @@ void Engine::ResumeTask(RoutineTask& t) {
 void Engine::FinishTask(RoutineTask& t) {
     if (t.running) {
         t.stopRequested = true;  // ends when it next waits
+        // Let go of the owner now: it may be freed before the routine reaches that wait.
+        if (t.owner) --t.owner->routineCount_;
+        t.owner = nullptr;
         return;
     }
     if (!t.root) return;

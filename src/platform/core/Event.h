@@ -52,7 +52,16 @@ public:
 
     template <class... A>
     void Invoke(A&&... args) {
-        ++depth_;
+        // Leaves the dispatch even when a handler throws, or the event would stay
+        // "in dispatch" for good and never take new handlers in.
+        struct Depth {
+            Event& e;
+            explicit Depth(Event& ev) : e(ev) { ++e.depth_; }
+            ~Depth() {
+                --e.depth_;
+                e.Compact();
+            }
+        } guard(*this);
         const size_t n = slots_.size();
         for (size_t i = 0; i < n; ++i) {
             if (slots_[i].id == 0) continue;
@@ -60,8 +69,6 @@ public:
             Handler fn = slots_[i].fn;
             fn(args...);
         }
-        --depth_;
-        Compact();
     }
 
     template <class... A>

@@ -119,25 +119,29 @@ void SceneManager::DontDestroyOnLoad(GameObject& object) {
     }
 }
 
-void SceneManager::Unload(Scene& scene) {
-    auto roots = scene.roots_;
-    for (auto* r : roots) engine_.DestroyObjectNow(*r);
+void SceneManager::DestroyRoots(Scene& scene) {
+    // Unloaded first, so whatever OnDisable / OnDestroy handlers create in this scene
+    // stays inert; then repeat until those leftovers are gone too, or the scene
+    // (about to be freed) would keep objects pointing at it.
     scene.loaded_ = false;
+    while (!scene.roots_.empty()) {
+        auto roots = scene.roots_;
+        for (auto* r : roots) engine_.DestroyObjectNow(*r);
+        if (scene.roots_ == roots) break;  // nothing could be destroyed: do not spin
+    }
+}
+
+void SceneManager::Unload(Scene& scene) {
+    DestroyRoots(scene);
     sceneUnloaded.Invoke(scene);
 }
 
 void SceneManager::UnloadAll() {
     for (auto& load : queue_)
-        if (load->scene) {
-            auto roots = load->scene->roots_;
-            for (auto* r : roots) engine_.DestroyObjectNow(*r);
-        }
+        if (load->scene) DestroyRoots(*load->scene);
     queue_.clear();
     building_ = nullptr;
-    for (auto& s : scenes_) {
-        auto roots = s->roots_;
-        for (auto* r : roots) engine_.DestroyObjectNow(*r);
-    }
+    for (auto& s : scenes_) DestroyRoots(*s);
 }
 
 void SceneManager::Advance() {
@@ -174,8 +178,10 @@ void SceneManager::Advance() {
         } while (load.immediate && load.nextStep < total);
 
         if (load.nextStep < total) return;  // more next frame
-        if (!load.immediate && !load.op->allowSceneActivation) return;
         // Activation waits for a frame in which the build has finished, so progress 0.9 is seen.
+        const bool builtBefore = load.built;
+        load.built = true;
+        if (!load.immediate && (!builtBefore || !load.op->allowSceneActivation)) return;
         Activate(load);
         queue_.erase(queue_.begin());
         if (!queue_.empty() && !queue_.front()->immediate) return;

@@ -123,9 +123,11 @@ private:
         size_t nextStep = 0;
         bool started = false;
         bool immediate = false;
+        bool built = false;  // every step ran in an earlier frame
     };
     void Activate(Load& load);
     void Unload(Scene& scene);
+    void DestroyRoots(Scene& scene);
     const Definition* FindDef(std::string_view name) const;
     std::shared_ptr<AsyncOperation> Enqueue(const Definition& def, LoadSceneMode mode, bool immediate);
 

@@ -21,7 +21,9 @@ bool Fault(AtomicWriteStep step) {
     return faultHook && faultHook(step);
 }
 
-std::string ErrnoText(int err) { return std::strerror(err); }
+std::string ErrnoText(int err) {
+    return std::strerror(err);
+}
 
 bool WriteAll(int fd, const char* data, size_t size, int& err) {
     while (size > 0) {
@@ -64,7 +66,8 @@ Status WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes
     }
     if (fd < 0) {
         int err = errno;
-        return Status::Fail("cannot write '" + target + "': creating '" + temp.string() + "' failed: " + ErrnoText(err));
+        return Status::Fail("cannot write '" + target + "': creating '" + temp.string() +
+                            "' failed: " + ErrnoText(err));
     }
 
     auto failAfterOpen = [&](const char* what, int err) {
@@ -94,7 +97,8 @@ Status WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes
         return Status::Fail("wrote '" + target + "' but syncing its folder failed: " + ErrnoText(EIO));
     }
     int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0) return Status::Fail("wrote '" + target + "' but opening its folder failed: " + ErrnoText(errno));
+    if (dirFd < 0)
+        return Status::Fail("wrote '" + target + "' but opening its folder failed: " + ErrnoText(errno));
     int syncResult = ::fsync(dirFd);
     int syncErr = errno;
     ::close(dirFd);

@@ -19,7 +19,8 @@ Result<fs::path> DataFolder::Locate(const std::string& overrideDir) {
     return Locate(overrideDir, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
 }
 
-Result<fs::path> DataFolder::Locate(const std::string& overrideDir, const char* xdgDataHome, const char* home) {
+Result<fs::path> DataFolder::Locate(const std::string& overrideDir, const char* xdgDataHome,
+                                    const char* home) {
     if (!overrideDir.empty()) {
         std::error_code ec;
         fs::path p = fs::absolute(overrideDir, ec);
@@ -51,14 +52,20 @@ Result<fs::path> DataFolder::Prepare(const std::string& overrideDir) {
     return located;
 }
 
-void DataFolder::Set(fs::path dir) { Current() = std::move(dir); }
+void DataFolder::Set(fs::path dir) {
+    Current() = std::move(dir);
+}
 
 const fs::path& DataFolder::Get() {
     if (Current().empty()) throw std::logic_error("the data folder is not set (DataFolder::Set at start)");
     return Current();
 }
 
-bool DataFolder::IsSet() { return !Current().empty(); }
-void DataFolder::Reset() { Current().clear(); }
+bool DataFolder::IsSet() {
+    return !Current().empty();
+}
+void DataFolder::Reset() {
+    Current().clear();
+}
 
 }  // namespace platform

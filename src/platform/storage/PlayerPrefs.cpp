@@ -7,15 +7,25 @@ namespace platform {
 
 namespace {
 Preferences* current = nullptr;
+bool missingLogged = false;
 
 Preferences* Store(std::string_view key) {
-    if (!current) log::Write(LogLevel::Warn, "prefs", Str("no preferences store in use (key '", key, "')"));
+    // Once: game code may read a key every frame.
+    if (!current && !missingLogged) {
+        missingLogged = true;
+        log::Write(LogLevel::Warn, "prefs",
+                   Str("no preferences store in use (key '", key, "'); using defaults"));
+    }
     return current;
 }
 }  // namespace
 
-void PlayerPrefs::Use(Preferences* prefs) { current = prefs; }
-Preferences* PlayerPrefs::Current() { return current; }
+void PlayerPrefs::Use(Preferences* prefs) {
+    current = prefs;
+}
+Preferences* PlayerPrefs::Current() {
+    return current;
+}
 
 void PlayerPrefs::SetInt(std::string_view key, int value) {
     if (auto* p = Store(key)) p->SetInt(key, value);

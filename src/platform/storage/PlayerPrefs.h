@@ -9,7 +9,7 @@ class Preferences;
 
 // The preferences that game code reaches from anywhere; the app points it at its
 // store once at start. Without a store, reads give their defaults and writes are
-// dropped, each with a log line.
+// dropped (logged once).
 class PlayerPrefs {
 public:
     static void Use(Preferences* prefs);

@@ -84,16 +84,21 @@ Preferences::Preferences(fs::path file) : file_(std::move(file)), impl_(std::mak
     OpenInMemory();
 }
 
-Preferences::~Preferences() { Close(); }
+Preferences::~Preferences() {
+    Close();
+}
 
-fs::path Preferences::DefaultPath() { return DataFolder::Get() / "prefs.sqlite"; }
+fs::path Preferences::DefaultPath() {
+    return DataFolder::Get() / "prefs.sqlite";
+}
 
 Preferences::OpenResult Preferences::Open() {
     const std::string name = file_.string();
     int rc = sqlite3_open_v2(name.c_str(), &impl_->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
-        log::Write(LogLevel::Error, kTag,
-                   Str("cannot open '", name, "': ", impl_->db ? sqlite3_errmsg(impl_->db) : sqlite3_errstr(rc)));
+        log::Write(
+            LogLevel::Error, kTag,
+            Str("cannot open '", name, "': ", impl_->db ? sqlite3_errmsg(impl_->db) : sqlite3_errstr(rc)));
         return OpenResult::CannotOpen;
     }
     sqlite3_busy_timeout(impl_->db, 2000);
@@ -104,8 +109,8 @@ Preferences::OpenResult Preferences::Open() {
         int code = sqlite3_errcode(db) & 0xff;
         bool bad = layout || code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
         log::Write(LogLevel::Error, kTag,
-                   Str("'", name, "' is ", bad ? "not a valid preferences file" : "unusable", " (", what, ": ",
-                       sqlite3_errmsg(db), ")"));
+                   Str("'", name, "' is ", bad ? "not a valid preferences file" : "unusable", " (", what,
+                       ": ", sqlite3_errmsg(db), ")"));
         return bad ? OpenResult::BadFile : OpenResult::CannotOpen;
     };
     {
@@ -115,24 +120,34 @@ Preferences::OpenResult Preferences::Open() {
         if (sqlite3_step(s) != SQLITE_ROW) return fail("check");
         auto text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
         if (!text || std::string_view(text) != "ok") {
-            log::Write(LogLevel::Error, kTag,
-                       Str("'", name, "' is damaged (integrity check: ", text ? text : "no answer", ")"));
+            // The report can run to many lines; the first few say enough for one log line.
+            std::string report = text ? text : "no answer";
+            if (report.size() > 200) report = report.substr(0, 200) + "...";
+            for (char& ch : report)
+                if (ch == '\n') ch = ' ';
+            log::Write(LogLevel::Error, kTag, Str("'", name, "' is damaged (integrity check: ", report, ")"));
             return OpenResult::BadFile;
         }
     }
     // The value column has no declared type, so each value keeps the type it was stored with.
-    if (sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value)", nullptr, nullptr,
-                     nullptr) != SQLITE_OK)
+    if (sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value)", nullptr,
+                     nullptr, nullptr) != SQLITE_OK)
         return fail("create table");
     sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     Impl& m = *impl_;
-    if (!m.set.Prepare(db, "INSERT INTO prefs (key, value) VALUES (?1, ?2) "
-                           "ON CONFLICT(key) DO UPDATE SET value = excluded.value") ||
+    if (!m.set.Prepare(db,
+                       "INSERT INTO prefs (key, value) VALUES (?1, ?2) "
+                       "ON CONFLICT(key) DO UPDATE SET value = excluded.value") ||
         !m.get.Prepare(db, "SELECT value FROM prefs WHERE key = ?1") ||
         !m.has.Prepare(db, "SELECT 1 FROM prefs WHERE key = ?1") ||
-        !m.del.Prepare(db, "DELETE FROM prefs WHERE key = ?1") || !m.delAll.Prepare(db, "DELETE FROM prefs") ||
+        !m.del.Prepare(db, "DELETE FROM prefs WHERE key = ?1") ||
+        !m.delAll.Prepare(db, "DELETE FROM prefs") ||
         !m.all.Prepare(db, "SELECT key, value FROM prefs ORDER BY key"))
         return fail("unexpected layout", true);
+    // SQLite quietly opens a write-protected file read-only; say so now, not at the first Set.
+    if (sqlite3_db_readonly(db, "main") == 1)
+        log::Write(LogLevel::Warn, kTag,
+                   Str("'", name, "' is read-only; changed preferences will not be kept"));
     return OpenResult::Ok;
 }
 
@@ -175,15 +190,17 @@ void Preferences::KeepAside() {
                Str("kept bad preferences file as '", target.string(), "'; starting with empty preferences"));
 }
 
-bool Preferences::persistent() const { return impl_->db && !impl_->inMemory; }
+bool Preferences::persistent() const {
+    return impl_->db && !impl_->inMemory;
+}
 
 void Preferences::ReportWriteError(const char* what, std::string_view key) const {
     // One line per store is enough; a full disk would otherwise flood the log every frame.
     if (writeErrorLogged_) return;
     writeErrorLogged_ = true;
     log::Write(LogLevel::Error, kTag,
-               Str("cannot ", what, " '", key, "' in '", file_.string(), "': ",
-                   impl_->db ? sqlite3_errmsg(impl_->db) : "no database"));
+               Str("cannot ", what, " '", key, "' in '", file_.string(),
+                   "': ", impl_->db ? sqlite3_errmsg(impl_->db) : "no database"));
 }
 
 void Preferences::SetInt(std::string_view key, int value) {
@@ -232,7 +249,8 @@ std::string Preferences::GetString(std::string_view key, std::string_view defaul
     if (!impl_->db) return std::string(defaultValue);
     sqlite3_stmt* s = impl_->get.get();
     BindKey(s, 1, key);
-    if (sqlite3_step(s) != SQLITE_ROW || sqlite3_column_type(s, 0) != SQLITE_TEXT) return std::string(defaultValue);
+    if (sqlite3_step(s) != SQLITE_ROW || sqlite3_column_type(s, 0) != SQLITE_TEXT)
+        return std::string(defaultValue);
     auto text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
     return std::string(text, static_cast<size_t>(sqlite3_column_bytes(s, 0)));
 }
@@ -250,10 +268,14 @@ Preferences::Type Preferences::TypeOf(std::string_view key) const {
     BindKey(s, 1, key);
     if (sqlite3_step(s) != SQLITE_ROW) return Type::None;
     switch (sqlite3_column_type(s, 0)) {
-        case SQLITE_INTEGER: return Type::Int;
-        case SQLITE_FLOAT: return Type::Float;
-        case SQLITE_TEXT: return Type::String;
-        default: return Type::Other;
+        case SQLITE_INTEGER:
+            return Type::Int;
+        case SQLITE_FLOAT:
+            return Type::Float;
+        case SQLITE_TEXT:
+            return Type::String;
+        default:
+            return Type::Other;
     }
 }
 
@@ -271,7 +293,8 @@ void Preferences::DeleteAll() {
 
 Status Preferences::Save() {
     if (!impl_->db) return Status::Fail("no preferences store is open for '" + file_.string() + "'");
-    if (impl_->inMemory) return Status::Fail("preferences are in memory only ('" + file_.string() + "' unusable)");
+    if (impl_->inMemory)
+        return Status::Fail("preferences are in memory only ('" + file_.string() + "' unusable)");
     if (writeErrorLogged_) return Status::Fail("a write to '" + file_.string() + "' failed earlier");
     return Status::Ok();
 }
@@ -304,11 +327,16 @@ std::string Preferences::DumpJson(int indent) const {
                     break;
                 case SQLITE_TEXT: {
                     auto v = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
-                    entry = {{"type", "string"}, {"value", std::string(v, static_cast<size_t>(sqlite3_column_bytes(s, 1)))}};
+                    entry = {{"type", "string"},
+                             {"value", std::string(v, static_cast<size_t>(sqlite3_column_bytes(s, 1)))}};
                     break;
                 }
-                case SQLITE_NULL: entry = {{"type", "null"}, {"value", nullptr}}; break;
-                default: entry = {{"type", "blob"}, {"bytes", sqlite3_column_bytes(s, 1)}}; break;
+                case SQLITE_NULL:
+                    entry = {{"type", "null"}, {"value", nullptr}};
+                    break;
+                default:
+                    entry = {{"type", "blob"}, {"bytes", sqlite3_column_bytes(s, 1)}};
+                    break;
             }
             out[key] = std::move(entry);
         }

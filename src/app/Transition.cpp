@@ -1,0 +1,56 @@
+#include "app/Transition.h"
+
+#include "app/AB.h"
+#include "app/AnvilSceneManager.h"
+#include "app/CoverAnimator.h"
+#include "app/M_AB.h"
+#include "platform/core/Engine.h"
+#include "platform/sdk/Sdk.h"
+
+using namespace platform;
+
+void Transition::Awake() {
+    if (!animator) animator = GetComponent<CoverAnimator>();
+    if (animator) animator->AnimEvent = [this] { AnimEvent(); };
+}
+
+void Transition::OnDestroy() {
+    AnvilSceneManager::OnSceneLoadCompleted.Unsubscribe(restoreHandle_);
+    if (animator) animator->AnimEvent = nullptr;
+}
+
+void Transition::TranslateScene(AnvilScene scene, bool hideInterStatial, const std::string& FS_Type) {
+    auto& ads = sdk::Sdk::Ads();
+    if (Engine::Get().scenes().GetActiveScene().buildIndex() == 2 && !hideInterStatial &&
+        ads.IsInterstitialAvailable())
+        ads.ShowInterstitial([] {}, false, FS_Type);  // the transition does not wait for it
+    targetScene = scene;
+    if (animator) animator->SetTrigger("Translate");
+}
+
+void Transition::AnimEvent() {
+    if (Engine::Get().scenes().GetActiveScene().buildIndex() != 0 &&
+        (M_AB::CurrentABCheck(AB::Meta) || M_AB::CurrentABCheck(AB::MetaRanking)))
+        OnCloseUnlockPanel.Invoke();
+    if (animator) {
+        prevSpeed = animator->speed;
+        animator->speed = 0;
+    }
+    if (targetScene == AnvilScene::Game) {
+        // Held covered until the level has arrived (BootCompleted).
+        AnvilSceneManager::LoadScene(AnvilScene::Game);
+        return;
+    }
+    // One restore per load: the handler removes itself so repeated changes do not pile up.
+    AnvilSceneManager::OnSceneLoadCompleted.Unsubscribe(restoreHandle_);
+    restoreHandle_ = AnvilSceneManager::OnSceneLoadCompleted.Subscribe([this](AnvilScene) {
+        if (animator) animator->speed = prevSpeed;
+        AnvilSceneManager::OnSceneLoadCompleted.Unsubscribe(restoreHandle_);
+        restoreHandle_ = {};
+    });
+    AnvilSceneManager::LoadScene(targetScene);
+}
+
+void Transition::BootCompleted() {
+    if (animator) animator->speed = 1;
+}

@@ -1,0 +1,185 @@
+#include "content/app/AppScenes.h"
+
+#include "app/AddsManager.h"
+#include "app/CoverAnimator.h"
+#include "app/DontDestroy.h"
+#include "app/M_AB.h"
+#include "app/M_Ads.h"
+#include "app/M_Events.h"
+#include "app/OpeningInstaller.h"
+#include "app/SceneOpeningTransition.h"
+#include "app/SceneTransition.h"
+#include "app/Transition.h"
+#include "content/app/LoadingView.h"
+#include "content/app/PlainSceneController.h"
+#include "content/app/TransitionCoverView.h"
+#include "content/app/UiBuild.h"
+#include "platform/core/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
+
+using namespace platform;
+
+namespace {
+
+const Color kSea{0.29f, 0.67f, 0.86f, 1};
+const Color kNight{0.12f, 0.18f, 0.40f, 1};
+const Color kSand{0.96f, 0.78f, 0.42f, 1};
+const Color kHeroBlue{0.16f, 0.45f, 0.95f, 1};
+const Color kGreen{0.25f, 0.72f, 0.35f, 1};
+
+void MakeCamera(const Color& background) {
+    auto* g = GameObject::Create("Main Camera");
+    g->SetTag("MainCamera");
+    auto* cam = g->AddComponent<Camera>();
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = background;
+    g->transform().SetPosition({0, 10, -12});
+    g->transform().LookAt(Vector3(0, 0, 0));
+}
+
+// A covering animation with its full-screen cover, above everything else.
+CoverAnimator* MakeCover(GameObject& host, const std::string& canvasName, const Color& color, int order,
+                         float seconds) {
+    auto* anim = host.AddComponent<CoverAnimator>();
+    anim->coverSeconds = seconds;
+    anim->uncoverSeconds = seconds;
+    GameObject* canvas = UiBuild::Canvas(canvasName, order, &host.transform());
+    auto* image = UiBuild::FullImage(*canvas, canvasName + "_Cover", color);
+    image->color.a = 0;
+    image->raycastTarget = false;
+    auto* view = host.AddComponent<TransitionCoverView>();
+    view->animator = anim;
+    view->cover = image;
+    return anim;
+}
+
+void MakeOpeningReveal(const Color& color) {
+    auto* g = GameObject::Create("SceneOpeningTransition");
+    MakeCover(*g, "OpeningRevealCanvas", color, 900, 0.3f);
+    g->AddComponent<SceneOpeningTransition>();
+}
+
+void MakeSceneTransition() {
+    auto* root = GameObject::Create("SceneTransition");
+    root->AddComponent<DontDestroy>();
+    auto* st = root->AddComponent<SceneTransition>();
+
+    auto* standart = GameObject::Create("StandartTransition", &root->transform());
+    MakeCover(*standart, "StandartTransitionCanvas", kNight, 1000, 0.35f);
+    st->StandartTransition = standart->AddComponent<Transition>();
+
+    auto* meta = GameObject::Create("MetaTransition", &root->transform());
+    MakeCover(*meta, "MetaTransitionCanvas", kSand, 1001, 0.5f);
+    st->MetaTransition = meta->AddComponent<Transition>();
+}
+
+void MakeRewardedTestPanel(M_Ads& ads) {
+    GameObject* canvas = UiBuild::Canvas("RewardedAdsContainer", 950, &ads.transform());
+    UiBuild::FullImage(*canvas, "RewardedAdsBackground", Color(0, 0, 0, 0.85f));
+    UiBuild::Label(*canvas, "RewardedAdsTitle", "Test rewarded advert", {0, 300}, {900, 160}, 72);
+    UiBuild::Button(*canvas, "Button_RewardedWatched", "Watched", {0, 0}, {700, 180}, kGreen,
+                    [] { M_Ads::Button_RewardedWatched(); });
+    UiBuild::Button(*canvas, "Button_RewardedCancelled", "Cancel", {0, -240}, {700, 180}, Color(0.8f, 0.25f, 0.2f, 1),
+                    [] { M_Ads::Button_RewardedCancelled(); });
+    canvas->SetActive(false);
+    ads.RewardedAdsContainer = canvas;
+}
+
+// A scene that only says what it is and offers the way to the other one.
+void MakePlainScene(const std::string& title, const std::string& subtitle, const std::string& buttonName,
+                    const std::string& buttonLabel, AnvilScene target, const std::string& placement,
+                    bool levelArrival, const Color& background) {
+    MakeCamera(background);
+    auto* root = GameObject::Create(title + "Scene");
+    auto* ctl = root->AddComponent<PlainSceneController>();
+    ctl->target = target;
+    ctl->placement = placement;
+    ctl->actsAsLevelArrival = levelArrival;
+    GameObject* canvas = UiBuild::Canvas(title + "Canvas", 0, &root->transform());
+    UiBuild::Label(*canvas, "Title", title, {0, 420}, {1000, 220}, 140);
+    UiBuild::Label(*canvas, "Subtitle", subtitle, {0, 240}, {1000, 120}, 56);
+    UiBuild::Button(*canvas, buttonName, buttonLabel, {0, -200}, {760, 220}, kHeroBlue,
+                    [ctl = Ref<PlainSceneController>(ctl)] {
+                        if (ctl) ctl->GoToTarget();
+                    });
+    if (target == AnvilScene::Game) {
+        UiBuild::Button(*canvas, "Button_Privacy", "Privacy", {0, -520}, {520, 150}, Color(0.4f, 0.4f, 0.45f, 1), [] {
+            if (auto* adds = FindObjectOfType<AddsManager>()) adds->ShowPrivacyThenCrossPromo();
+        });
+    }
+}
+
+}  // namespace
+
+void AppScenes::InstallSystems(Engine& engine) {
+    if (!engine.GetSystem<ui::UiSystem>()) ui::UiSystem::Install(engine);
+}
+
+void AppScenes::BuildOpening() {
+    MakeCamera(kNight);
+    // Services that live for the whole run exist once, however often Opening is entered.
+    if (!SceneTransition::Singleton) MakeSceneTransition();
+    GameObject::Create("OpeningInstaller")->AddComponent<OpeningInstaller>();
+    GameObject::Create("M_AB")->AddComponent<M_AB>();
+    if (!M_Events::II) {
+        auto* ev = GameObject::Create("M_Events");
+        ev->AddComponent<DontDestroy>();
+        ev->AddComponent<M_Events>();
+    }
+    if (!M_Ads::II) {
+        auto* adsObject = GameObject::Create("M_Ads");
+        adsObject->AddComponent<DontDestroy>();
+        MakeRewardedTestPanel(*adsObject->AddComponent<M_Ads>());
+    }
+    if (!FindObjectOfType<AddsManager>(true)) {
+        auto* adds = GameObject::Create("AddsManager");
+        adds->AddComponent<DontDestroy>();
+        adds->AddComponent<AddsManager>();
+    }
+    GameObject* canvas = UiBuild::Canvas("OpeningCanvas", 0);
+    UiBuild::FullImage(*canvas, "OpeningBackground", kNight);
+    UiBuild::Label(*canvas, "Title", "Brick Siege", {0, 200}, {1000, 260}, 150);
+}
+
+void AppScenes::BuildMeta() {
+    MakeOpeningReveal(kSand);
+    MakePlainScene("Meta", "Menu world: city, map and shop", "Button_ToGame", "Play", AnvilScene::Game, "", false,
+                   kSand);
+}
+
+void AppScenes::BuildGame() {
+    MakeOpeningReveal(kNight);
+    MakePlainScene("Game", "Battle on the island", "Button_ToMeta", "To the menu", AnvilScene::Meta, "FS_OnWin", true,
+                   kSea);
+}
+
+void AppScenes::BuildLoading() {
+    MakeCamera(kNight);
+    auto* root = GameObject::Create("LoadingView");
+    auto* view = root->AddComponent<LoadingView>();
+    GameObject* canvas = UiBuild::Canvas("LoadingCanvas", 800, &root->transform());
+    UiBuild::FullImage(*canvas, "LoadingBackground", kNight);
+    UiBuild::Label(*canvas, "Title", "Loading", {0, 200}, {1000, 200}, 110);
+    auto* frame = GameObject::Create("LoadingBarFrame", &canvas->transform());
+    auto* frt = frame->AddComponent<ui::RectTransform>();
+    frt->SetAnchoredPosition({0, -100});
+    frt->SetSizeDelta({800, 70});
+    frame->AddComponent<ui::Image>()->color = Color(1, 1, 1, 0.25f);
+    auto* bar = UiBuild::FullImage(*frame, "LoadingBar", kSand);
+    bar->fillMethod = ui::FillMethod::Horizontal;
+    bar->fillAmount = 0;
+    view->bar = bar;
+    view->percent = UiBuild::Label(*canvas, "LoadingPercent", "0%", {0, -220}, {600, 120}, 64);
+}
+
+void AppScenes::Register(SceneManager& scenes) {
+    scenes.Register("Opening", 0, [](SceneBuild&) { BuildOpening(); });
+    scenes.Register("Meta", 1, [](SceneBuild&) { BuildMeta(); });
+    scenes.Register("Game", 2, [](SceneBuild&) { BuildGame(); });
+    scenes.Register("Loading", 3, [](SceneBuild&) { BuildLoading(); });
+}

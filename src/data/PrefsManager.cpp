@@ -1,0 +1,79 @@
+#include "data/PrefsManager.h"
+
+#include <chrono>
+#include <system_error>
+
+#include "data/NrbfStream.h"
+#include "platform/core/Log.h"
+#include "platform/storage/AtomicFile.h"
+#include "platform/storage/DataFolder.h"
+
+namespace fs = std::filesystem;
+using namespace platform;
+
+namespace {
+fs::path DefaultFolder() {
+    if (DataFolder::IsSet()) return DataFolder::Get();
+    std::error_code ec;
+    fs::path cwd = fs::current_path(ec);
+    return ec ? fs::path(".") : cwd;
+}
+}  // namespace
+
+PrefsManager::PrefsManager() : PrefsManager(DefaultFolder()) {}
+
+PrefsManager::PrefsManager(const fs::path& folder) : userDataPath_(folder.string() + "/" + FileName) {}
+
+bool PrefsManager::CheckUserData() const {
+    std::error_code ec;
+    return fs::is_regular_file(userDataPath_, ec);
+}
+
+Status PrefsManager::SaveUserData(const User& user) {
+    log::Info("Save user data to local storage");
+    std::string text = user.ToJson();
+    log::Info("Save User Data => " + text);
+    Status st = WriteFileAtomic(userDataPath_, NrbfStream::WriteStringRoot(text));
+    if (!st) log::Error(Str("Cannot save the player record to ", userDataPath_, ": ", st.error()));
+    return st;
+}
+
+std::optional<User> PrefsManager::LoadUserData(std::string* error) {
+    log::Info("Load user data from storage");
+    if (!CheckUserData()) return std::nullopt;
+    auto fail = [&](const std::string& why) -> std::optional<User> {
+        log::Error(Str("Save file ", userDataPath_, " cannot be used: ", why));
+        if (error) *error = why;
+        return std::nullopt;
+    };
+    Result<std::string> bytes = ReadFile(userDataPath_);
+    if (!bytes) return fail(bytes.error());
+    Result<std::string> text = NrbfStream::ReadStringRoot(*bytes);
+    if (!text) return fail(text.error());
+    Result<User> user = User::FromJson(*text);
+    if (!user) return fail(user.error());
+    return std::move(*user);
+}
+
+void PrefsManager::DeleteUserData() {
+    log::Info("Delete user prefs");
+    std::error_code ec;
+    if (fs::exists(userDataPath_, ec) && !fs::remove(userDataPath_, ec) && ec)
+        log::Error(Str("Cannot delete ", userDataPath_, ": ", ec.message()));
+}
+
+fs::path PrefsManager::KeepAside() {
+    auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
+                     std::chrono::system_clock::now().time_since_epoch())
+                     .count();
+    fs::path target = Str(userDataPath_, ".unreadable-", stamp);
+    std::error_code ec;
+    for (int n = 1; fs::exists(target, ec); ++n) target = Str(userDataPath_, ".unreadable-", stamp, "-", n);
+    fs::rename(userDataPath_, target, ec);
+    if (ec) {
+        log::Error(Str("Cannot move the unreadable save file ", userDataPath_, " aside: ", ec.message()));
+        return {};
+    }
+    log::Warn(Str("Unreadable save file kept as ", target.string()));
+    return target;
+}

@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "data/UserConfig.h"
+#include "data/UserProgress.h"
+#include "platform/storage/Result.h"
+
+// The player's lasting record, written to the save file as one line of JSON.
+class User {
+public:
+    std::string UserName = "Player";
+    UserProgress Progress;
+    UserConfig User_Config;
+
+    bool operator==(const User&) const = default;
+
+    // Members in the saved order, no white space.
+    std::string ToJson() const;
+    // Members matched by name; absent ones keep their defaults. Anything else
+    // wrong (not JSON, not an object, a member of the wrong type) is an error,
+    // so a damaged file is never half-read and then overwritten.
+    static platform::Result<User> FromJson(std::string_view text);
+};

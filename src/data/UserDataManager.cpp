@@ -1,0 +1,62 @@
+#include "data/UserDataManager.h"
+
+#include "data/PrefKeys.h"
+#include "platform/core/Log.h"
+#include "platform/storage/PlayerPrefs.h"
+
+using namespace platform;
+
+UserDataManager::UserDataManager() : prefsManager_() { Construct(); }
+
+UserDataManager::UserDataManager(const std::filesystem::path& folder) : prefsManager_(folder) { Construct(); }
+
+void UserDataManager::Construct() {
+    log::Info("UserData Manager created!");
+    // A file whose install marker is gone belongs to an earlier install.
+    if (PlayerPrefs::GetInt(PrefKeys::UserContent, 0) == 0) prefsManager_.DeleteUserData();
+    PlayerPrefs::SetInt(PrefKeys::UserContent, 1);
+
+    std::optional<User> loaded;
+    if (PlayerPrefs::GetInt(PrefKeys::NewUI, 0) == 1) {
+        std::string error;
+        loaded = prefsManager_.LoadUserData(&error);
+        if (!loaded && !error.empty()) {
+            // Keep the damaged file for rescue and start over rather than stop.
+            keptAside_ = prefsManager_.KeepAside();
+            log::Warn("Starting from the default player record");
+        }
+    }
+    if (loaded) {
+        UserData = std::move(*loaded);
+        return;
+    }
+    UserData = User{};
+    Save();
+    PlayerPrefs::SetInt(PrefKeys::NewUI, 1);
+}
+
+void UserDataManager::Save() { prefsManager_.SaveUserData(UserData); }
+
+void UserDataManager::Delete() { prefsManager_.DeleteUserData(); }
+
+void UserDataManager::AddMoney(int amount) {
+    UserData.Progress.Money += amount;
+    Save();
+}
+
+void UserDataManager::AddXP(int amount) {
+    UserData.Progress.XP += amount;
+    Save();
+}
+
+bool UserDataManager::Pay(int amount) {
+    if (UserData.Progress.Money < amount) return false;
+    UserData.Progress.Money -= amount;
+    Save();
+    return true;
+}
+
+void UserDataManager::SetMusic(bool on) {
+    UserData.User_Config.Music = on;
+    Save();
+}

@@ -1,0 +1,27 @@
+#pragma once
+#include <vector>
+
+#include "platform/core/Engine.h"
+
+namespace platform {
+
+class Animator;
+
+// Advances every enabled animator once a frame, after the routines, with game time.
+class AnimatorSystem final : public EngineSystem {
+public:
+    // The engine's animator system; added when missing.
+    static AnimatorSystem& Instance();
+    static AnimatorSystem* TryGet();
+
+    void OnAnimate(float deltaTime) override;
+    void Register(Animator* a);
+    void Unregister(Animator* a);
+    size_t count() const;
+
+private:
+    std::vector<Animator*> animators_;
+    bool iterating_ = false;
+};
+
+}  // namespace platform

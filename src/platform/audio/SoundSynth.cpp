@@ -1,0 +1,166 @@
+#include "platform/audio/SoundSynth.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Log.h"
+#include "platform/math/Math.h"
+
+namespace platform {
+
+namespace {
+
+using nlohmann::json;
+
+float Num(const json& j, const char* key, float fallback, float lo, float hi) {
+    auto it = j.find(key);
+    if (it == j.end()) return fallback;
+    if (!it->is_number()) throw std::runtime_error(Str("'", key, "' must be a number"));
+    float v = it->get<float>();
+    if (!std::isfinite(v)) throw std::runtime_error(Str("'", key, "' is not finite"));
+    return std::clamp(v, lo, hi);
+}
+
+SynthLayer::Wave ParseWave(const std::string& w) {
+    if (w == "sine") return SynthLayer::Wave::Sine;
+    if (w == "square") return SynthLayer::Wave::Square;
+    if (w == "saw") return SynthLayer::Wave::Saw;
+    if (w == "triangle") return SynthLayer::Wave::Triangle;
+    if (w == "noise") return SynthLayer::Wave::Noise;
+    throw std::runtime_error(Str("unknown wave '", w, "' (sine, square, saw, triangle, noise)"));
+}
+
+SynthLayer ParseLayer(const json& j) {
+    if (!j.is_object()) throw std::runtime_error("a layer must be an object");
+    SynthLayer l;
+    l.wave = ParseWave(j.value("wave", std::string("sine")));
+    l.start = Num(j, "start", 0, 0, 10);
+    l.duration = Num(j, "duration", 0.1f, 0.001f, 10);
+    l.freq = Num(j, "freq", 440, 1, 20000);
+    l.freqEnd = j.contains("freqEnd") ? Num(j, "freqEnd", 440, 1, 20000) : -1;
+    l.expSweep = j.value("sweep", std::string("exp")) != "linear";
+    l.amp = Num(j, "amp", 1, 0, 10);
+    l.attack = Num(j, "attack", 0.005f, 0, 10);
+    l.decay = Num(j, "decay", 0.05f, 0, 10);
+    l.sustain = Num(j, "sustain", 1, 0, 1);
+    l.release = Num(j, "release", 0.05f, 0, 10);
+    l.lowpass = Num(j, "lowpass", 0, 0, 24000);
+    l.highpass = Num(j, "highpass", 0, 0, 24000);
+    l.vibratoRate = Num(j, "vibratoRate", 0, 0, 100);
+    l.vibratoDepth = Num(j, "vibratoDepth", 0, 0, 24);
+    l.duty = Num(j, "duty", 0.5f, 0.05f, 0.95f);
+    l.seed = static_cast<uint32_t>(Num(j, "seed", 1, 0, 1e9f));
+    return l;
+}
+
+float Envelope(const SynthLayer& l, float t) {
+    if (t < 0 || t > l.duration) return 0;
+    float level;
+    if (t < l.attack) {
+        level = t / l.attack;
+    } else if (t < l.attack + l.decay) {
+        level = 1 + (l.sustain - 1) * (t - l.attack) / l.decay;
+    } else {
+        level = l.sustain;
+    }
+    float untilEnd = l.duration - t;
+    if (l.release > 0 && untilEnd < l.release) level *= untilEnd / l.release;
+    return level;
+}
+
+}  // namespace
+
+bool SoundSynth::Parse(std::string_view text, std::string name, SoundRecipe& out, std::string& error) {
+    try {
+        json j = json::parse(text);
+        if (!j.is_object()) throw std::runtime_error("the recipe must be a JSON object");
+        SoundRecipe r;
+        r.name = std::move(name);
+        if (!j.contains("length")) throw std::runtime_error("missing 'length' (seconds)");
+        r.length = Num(j, "length", 0.5f, 0.01f, 10);
+        r.gain = Num(j, "gain", 0.8f, 0, 1);
+        auto layers = j.find("layers");
+        if (layers == j.end() || !layers->is_array() || layers->empty())
+            throw std::runtime_error("'layers' must be a non-empty array");
+        for (const json& lj : *layers) {
+            // A "notes" list is shorthand for a run of equal layers, one per note.
+            if (lj.is_object() && lj.contains("notes")) {
+                const json& notes = lj["notes"];
+                if (!notes.is_array() || notes.empty()) throw std::runtime_error("'notes' must be a non-empty array");
+                float step = Num(lj, "step", 0.08f, 0.001f, 5);
+                for (size_t i = 0; i < notes.size(); ++i) {
+                    if (!notes[i].is_number()) throw std::runtime_error("'notes' holds a non-number");
+                    json one = lj;
+                    one.erase("notes");
+                    one["freq"] = notes[i];
+                    one["start"] = lj.value("start", 0.0f) + step * float(i);
+                    r.layers.push_back(ParseLayer(one));
+                }
+            } else {
+                r.layers.push_back(ParseLayer(lj));
+            }
+            if (r.layers.size() > 256) throw std::runtime_error("more than 256 layers");
+        }
+        out = std::move(r);
+        return true;
+    } catch (const std::exception& e) {
+        error = e.what();
+        return false;
+    }
+}
+
+AudioClipPtr SoundSynth::Render(const SoundRecipe& recipe) {
+    const int frames = std::max(1, static_cast<int>(recipe.length * kSampleRate));
+    std::vector<float> out(frames, 0.0f);
+    const float dt = 1.0f / kSampleRate;
+    for (const SynthLayer& l : recipe.layers) {
+        int first = static_cast<int>(l.start * kSampleRate);
+        int count = std::min(frames - first, static_cast<int>(l.duration * kSampleRate));
+        if (first >= frames || count <= 0) continue;
+        double phase = 0;
+        uint32_t noise = l.seed * 2654435761u + 12345u;
+        float lp = 0, hpLow = 0;
+        const float lpA = l.lowpass > 0 ? 1 - std::exp(-2 * math::Pi * l.lowpass * dt) : 1;
+        const float hpA = l.highpass > 0 ? 1 - std::exp(-2 * math::Pi * l.highpass * dt) : 0;
+        const float f1 = l.freqEnd > 0 ? l.freqEnd : l.freq;
+        for (int i = 0; i < count; ++i) {
+            float t = i * dt;
+            float u = t / l.duration;
+            float f = l.expSweep ? l.freq * std::pow(f1 / l.freq, u) : l.freq + (f1 - l.freq) * u;
+            if (l.vibratoDepth > 0)
+                f *= std::pow(2.0f, l.vibratoDepth / 12.0f * std::sin(2 * math::Pi * l.vibratoRate * t));
+            phase += f * dt;
+            phase -= std::floor(phase);
+            float p = static_cast<float>(phase);
+            float s;
+            switch (l.wave) {
+                case SynthLayer::Wave::Sine: s = std::sin(2 * math::Pi * p); break;
+                case SynthLayer::Wave::Square: s = p < l.duty ? 1.0f : -1.0f; break;
+                case SynthLayer::Wave::Saw: s = 2 * p - 1; break;
+                case SynthLayer::Wave::Triangle: s = 1 - 4 * std::fabs(p - 0.5f); break;
+                default:
+                    noise ^= noise << 13;
+                    noise ^= noise >> 17;
+                    noise ^= noise << 5;
+                    s = static_cast<float>(noise) / 2147483648.0f - 1.0f;
+                    break;
+            }
+            lp += (s - lp) * lpA;
+            s = lp;
+            if (hpA > 0) {
+                hpLow += (s - hpLow) * hpA;
+                s -= hpLow;
+            }
+            out[first + i] += s * l.amp * Envelope(l, t);
+        }
+    }
+    float peak = 0;
+    for (float s : out) peak = std::max(peak, std::fabs(s));
+    if (peak > 1e-6f)
+        for (float& s : out) s *= recipe.gain / peak;
+    return std::make_shared<AudioClip>(recipe.name, kSampleRate, 1, std::move(out));
+}
+
+}  // namespace platform

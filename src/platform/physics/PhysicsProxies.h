@@ -1,0 +1,55 @@
+#pragma once
+// Internal to the physics module: the Bullet objects behind colliders and bodies.
+// Only the module's .cpp files include this.
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/math/Math.h"
+
+namespace platform {
+class Collider;
+class Rigidbody;
+}  // namespace platform
+
+namespace platform::detail {
+
+inline btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
+inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
+inline Quaternion FromBt(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+
+// User index tags on btCollisionObject, telling what the user pointer is.
+enum ObjectTag : int { TagCollider = 1, TagBody = 2 };
+
+struct BodyProxy;
+
+struct ColliderProxy {
+    Collider* collider = nullptr;
+    uint64_t id = 0;
+    std::unique_ptr<btCollisionShape> shape;   // leaf, world scale baked in
+    std::unique_ptr<btCollisionObject> object;  // standalone only
+    BodyProxy* body = nullptr;                  // the body it moves with
+    bool inCompound = false;
+    bool inWorld = false;
+    bool resolve = true;  // body association to be worked out
+    bool shapeDirty = true;
+    uint32_t version = ~0u;
+    Vector3 scale{1, 1, 1};
+};
+
+struct BodyProxy {
+    Rigidbody* rb = nullptr;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> body;
+    std::vector<ColliderProxy*> children;  // solid colliders in the compound
+    bool dirty = true;                     // compound and mass to rebuild
+    bool inWorld = false;
+    uint32_t version = ~0u;
+    Vector3 scale{1, 1, 1};
+};
+
+}  // namespace platform::detail

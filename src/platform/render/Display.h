@@ -1,0 +1,39 @@
+#pragma once
+#include <filesystem>
+#include <string>
+
+#include "platform/core/Engine.h"
+
+namespace platform {
+
+struct DisplayOptions {
+    int width = 720;  // window size in screen points; portrait like a phone
+    int height = 1280;
+    std::string title = "Brick Siege";
+    bool resizable = true;
+    bool highDpi = true;
+};
+
+// Where frames go. The window display draws the cameras' views and the ImGui
+// layers; the headless one draws nothing, while every component and camera
+// computation runs the same. Add it before the input system, so events polled
+// in OnInput reach input in the same frame.
+class Display : public EngineSystem {
+public:
+    ~Display() override;
+    virtual bool isHeadless() const = 0;
+    // Draws the current scene once more and writes it as a PNG; false (with a
+    // log line) when headless or when the file cannot be written.
+    virtual bool SaveScreenshot(const std::filesystem::path& path) = 0;
+
+    // The display added last, or null.
+    static Display* current();
+    // Adds a window display to `engine`, or the headless one when asked to or
+    // when no window can be opened (logged).
+    static Display& Install(Engine& engine, bool headless, const DisplayOptions& options = {});
+
+protected:
+    Display();
+};
+
+}  // namespace platform

@@ -1,0 +1,25 @@
+#include "platform/render/HeadlessDisplay.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/Screen.h"
+
+namespace platform {
+
+namespace {
+Display* currentDisplay = nullptr;
+}
+
+Display::Display() { currentDisplay = this; }
+Display::~Display() {
+    if (currentDisplay == this) currentDisplay = nullptr;
+}
+Display* Display::current() { return currentDisplay; }
+
+HeadlessDisplay::HeadlessDisplay() { Screen::SetSize(720, 1280); }
+
+bool HeadlessDisplay::SaveScreenshot(const std::filesystem::path& path) {
+    log::Write(LogLevel::Warn, "render", Str("No screenshot in a headless run (wanted ", path.string(), ")"));
+    return false;
+}
+
+}  // namespace platform

@@ -1,0 +1,87 @@
+#include "platform/render/Material.h"
+
+#include "platform/render/Texture.h"
+
+namespace platform {
+
+Material::Material(std::string n, ShaderKind s) : name(std::move(n)), shader(s) { colors_["_Color"] = Color(1); }
+
+Material::Material(const Material& o)
+    : name(o.name + " (Instance)"),
+      shader(o.shader),
+      renderQueue(o.renderQueue),
+      colors_(o.colors_),
+      floats_(o.floats_),
+      textures_(o.textures_),
+      keywords_(o.keywords_) {}
+
+void Material::SetEmission(const Color& c) {
+    SetColor("_EmissionColor", c);
+    if (c.r > 0 || c.g > 0 || c.b > 0)
+        EnableKeyword("_EMISSION");
+    else
+        DisableKeyword("_EMISSION");
+}
+
+void Material::SetAlpha(float a) {
+    Color c = color();
+    c.a = math::Clamp01(a);
+    SetColor(c);
+}
+
+void Material::SetColor(std::string_view p, const Color& c) {
+    colors_.insert_or_assign(std::string(p), c);
+    ++version_;
+}
+
+Color Material::GetColor(std::string_view p) const {
+    auto it = colors_.find(p);
+    if (it != colors_.end()) return it->second;
+    return p == "_Color" ? Color(1) : Color(0, 0, 0, 1);
+}
+
+bool Material::HasColor(std::string_view p) const { return colors_.find(p) != colors_.end(); }
+
+void Material::SetFloat(std::string_view p, float v) {
+    floats_.insert_or_assign(std::string(p), v);
+    ++version_;
+}
+
+float Material::GetFloat(std::string_view p) const {
+    auto it = floats_.find(p);
+    return it != floats_.end() ? it->second : 0.0f;
+}
+
+void Material::SetTexture(std::string_view p, std::shared_ptr<Texture> t) {
+    textures_.insert_or_assign(std::string(p), std::move(t));
+    ++version_;
+}
+
+const std::shared_ptr<Texture>& Material::GetTexture(std::string_view p) const {
+    static const std::shared_ptr<Texture> none;
+    auto it = textures_.find(p);
+    return it != textures_.end() ? it->second : none;
+}
+
+void Material::EnableKeyword(std::string_view k) {
+    keywords_.emplace(k);
+    ++version_;
+}
+void Material::DisableKeyword(std::string_view k) {
+    if (auto it = keywords_.find(k); it != keywords_.end()) keywords_.erase(it);
+    ++version_;
+}
+bool Material::IsKeywordEnabled(std::string_view k) const { return keywords_.find(k) != keywords_.end(); }
+
+void Material::CopyPropertiesFromMaterial(const Material& o) {
+    if (&o == this) return;
+    shader = o.shader;
+    renderQueue = o.renderQueue;
+    colors_ = o.colors_;
+    floats_ = o.floats_;
+    textures_ = o.textures_;
+    keywords_ = o.keywords_;
+    ++version_;
+}
+
+}  // namespace platform

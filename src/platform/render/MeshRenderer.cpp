@@ -1,0 +1,58 @@
+#include "platform/render/MeshRenderer.h"
+
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Registry.h"
+
+namespace platform {
+
+MeshRenderer::MeshRenderer(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material) : mesh_(std::move(mesh)) {
+    if (material) SetSharedMaterial(std::move(material));
+}
+
+void MeshRenderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> m) {
+    materials_ = std::move(m);
+    owned_.assign(materials_.size(), false);
+}
+
+const std::shared_ptr<Material>& MeshRenderer::sharedMaterial() const {
+    static const std::shared_ptr<Material> none;
+    return materials_.empty() ? none : materials_[0];
+}
+
+void MeshRenderer::SetSharedMaterial(std::shared_ptr<Material> m) {
+    if (materials_.empty()) {
+        materials_.push_back(std::move(m));
+        owned_.push_back(false);
+    } else {
+        materials_[0] = std::move(m);
+        owned_[0] = false;
+    }
+}
+
+Material& MeshRenderer::material() { return material(0); }
+
+Material& MeshRenderer::material(int slot) {
+    if (slot < 0) slot = 0;
+    auto s = static_cast<size_t>(slot);
+    if (materials_.size() <= s) {
+        materials_.resize(s + 1);
+        owned_.resize(s + 1, false);
+    }
+    if (!owned_[s]) {
+        materials_[s] = materials_[s] ? std::make_shared<Material>(*materials_[s]) : std::make_shared<Material>();
+        owned_[s] = true;
+    }
+    return *materials_[s];
+}
+
+Material* MeshRenderer::MaterialForSlot(int slot) const {
+    if (materials_.empty()) return nullptr;
+    auto s = std::min(static_cast<size_t>(slot < 0 ? 0 : slot), materials_.size() - 1);
+    return materials_[s].get();
+}
+
+void MeshRenderer::OnEnable() { render::Registry<MeshRenderer>::Add(this); }
+void MeshRenderer::OnDisable() { render::Registry<MeshRenderer>::Remove(this); }
+
+}  // namespace platform

@@ -1,0 +1,50 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/math/Math.h"
+
+namespace platform {
+
+class Mesh;
+class Material;
+
+// Draws a mesh with one material per sub-mesh (material slot). Renderers that
+// share mesh and material are drawn together in one instanced call.
+class MeshRenderer : public Component {
+public:
+    MeshRenderer() = default;
+    MeshRenderer(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material);
+
+    const std::shared_ptr<Mesh>& mesh() const { return mesh_; }
+    void SetMesh(std::shared_ptr<Mesh> m) { mesh_ = std::move(m); }
+
+    // The shared materials, one per slot (a missing slot reuses the last one).
+    const std::vector<std::shared_ptr<Material>>& sharedMaterials() const { return materials_; }
+    void SetSharedMaterials(std::vector<std::shared_ptr<Material>> m);
+    const std::shared_ptr<Material>& sharedMaterial() const;
+    void SetSharedMaterial(std::shared_ptr<Material> m);
+    // This renderer's own copy of slot 0, made on first use; changing it leaves
+    // other renderers alone (and takes this one out of their batch).
+    Material& material();
+    Material& material(int slot);
+
+    bool castShadows = false;  // kept for game code; the toy look has no shadow maps
+    // Colour multiplied into every slot's base colour, without a material copy.
+    Color tint{1, 1, 1, 1};
+
+    // The slot's material for drawing (may be null).
+    Material* MaterialForSlot(int slot) const;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    std::shared_ptr<Mesh> mesh_;
+    std::vector<std::shared_ptr<Material>> materials_;
+    std::vector<bool> owned_;
+};
+
+}  // namespace platform

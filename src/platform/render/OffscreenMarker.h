@@ -1,0 +1,40 @@
+#pragma once
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/math/Math.h"
+
+namespace platform {
+
+class Camera;
+
+// An arrow at the screen's edge pointing at a target that is off screen (or
+// behind the camera). Its placement is computed in LateUpdate, headless too.
+class OffscreenMarker : public Component {
+public:
+    Ref<GameObject> target;
+    Vector3 targetOffset{0, 1, 0};
+    Ref<Camera> camera;  // empty: the main camera
+    Color color{1, 0.85f, 0.2f, 1};
+    float margin = 0.06f;  // share of the viewport kept free at the edges
+    float sizePixels = 34.0f;
+
+    // Results of the last LateUpdate.
+    bool showing() const { return showing_; }
+    Vector2 viewportPosition() const { return position_; }  // where the arrow sits
+    float angleDegrees() const { return angle_; }           // 0 points right, 90 up
+
+    // Places the marker for a viewport point of the target (z < 0: behind).
+    void Place(const Vector3& targetViewport);
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void LateUpdate() override;
+
+private:
+    bool showing_ = false;
+    Vector2 position_{0.5f, 0.5f};
+    float angle_ = 0;
+};
+
+}  // namespace platform

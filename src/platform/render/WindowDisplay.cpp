@@ -1,0 +1,270 @@
+#include "platform/render/WindowDisplay.h"
+
+#include <GL/glew.h>
+#include <SDL.h>
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/core/Screen.h"
+#include "platform/input/SdlInput.h"
+#include "platform/render/GpuResources.h"
+#include "platform/render/HeadlessDisplay.h"
+#include "platform/render/ImGuiLayers.h"
+#include "platform/render/SceneRenderer.h"
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+namespace platform {
+
+namespace {
+SDL_Window* Win(void* w) { return static_cast<SDL_Window*>(w); }
+void Log(LogLevel l, const std::string& m) { log::Write(l, "render", m); }
+
+// A bold font for world texts; ImGui's default stays first for the overlay.
+void AddWorldTextFont() {
+    ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+    if (atlas->Locked) return;
+    for (ImFont* f : atlas->Fonts)
+        if (std::string(f->GetDebugName()).rfind("DejaVuSans-Bold", 0) == 0) return;
+    const char* path = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        Log(LogLevel::Info, Str("Font ", path, " not found; world texts use ImGui's built-in font"));
+        return;
+    }
+    if (atlas->Fonts.empty()) atlas->AddFontDefault();
+    atlas->AddFontFromFileTTF(path, 32.0f);
+}
+}  // namespace
+
+Display& Display::Install(Engine& engine, bool headless, const DisplayOptions& options) {
+    if (!headless) {
+        auto& w = engine.AddSystem<WindowDisplay>(options);
+        if (w.isOpen()) return w;
+        Log(LogLevel::Warn, "No window could be opened; running without drawing");
+        return w;
+    }
+    return engine.AddSystem<HeadlessDisplay>();
+}
+
+WindowDisplay::WindowDisplay(const DisplayOptions& options) { Open(options); }
+
+WindowDisplay::~WindowDisplay() { Close(); }
+
+void WindowDisplay::Open(const DisplayOptions& o) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Log(LogLevel::Error, Str("SDL video init failed: ", SDL_GetError()));
+        return;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
+    if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (o.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+    SDL_Window* w = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
+                                     o.height, flags);
+    if (!w) {
+        Log(LogLevel::Error, Str("Window could not be created: ", SDL_GetError()));
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return;
+    }
+    SDL_GLContext ctx = SDL_GL_CreateContext(w);
+    if (!ctx) {
+        Log(LogLevel::Error, Str("OpenGL 3.3 core context could not be created: ", SDL_GetError()));
+        SDL_DestroyWindow(w);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return;
+    }
+    SDL_GL_MakeCurrent(w, ctx);
+    glewExperimental = GL_TRUE;
+    GLenum err = glewInit();
+    // Over EGL, GLEW (built for GLX) complains yet has loaded the functions.
+    if (err != GLEW_OK && !glCreateShader) {
+        Log(LogLevel::Error, Str("GLEW init failed: ", reinterpret_cast<const char*>(glewGetErrorString(err))));
+        SDL_GL_DeleteContext(ctx);
+        SDL_DestroyWindow(w);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return;
+    }
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    // Frames are paced by the engine, not by vertical sync.
+    if (SDL_GL_SetSwapInterval(0) != 0) Log(LogLevel::Debug, "Swap interval 0 refused; frames run uncapped");
+    window_ = w;
+    gl_ = ctx;
+    render::SetGlAlive(true);
+    Log(LogLevel::Info, Str("OpenGL ", reinterpret_cast<const char*>(glGetString(GL_VERSION)), " on ",
+                            reinterpret_cast<const char*>(glGetString(GL_RENDERER))));
+
+    if (!ImGui::GetCurrentContext()) {
+        ImGui::CreateContext();
+        ownsImGui_ = true;
+    }
+    ImGui::GetIO().IniFilename = nullptr;
+    AddWorldTextFont();
+    ImGui_ImplSDL2_InitForOpenGL(w, ctx);
+    ImGui_ImplOpenGL3_Init("#version 330 core");
+    imguiReady_ = true;
+
+    renderer_ = std::make_unique<render::SceneRenderer>();
+    if (!renderer_->ok()) Log(LogLevel::Error, "Renderer could not start; the 3D view stays empty");
+    UpdateScreen();
+}
+
+void WindowDisplay::Close() {
+    if (!window_) return;
+    if (screenSaverOff_) {
+        SDL_EnableScreenSaver();
+        screenSaverOff_ = false;
+    }
+    renderer_.reset();
+    if (imguiReady_) {
+        ImGui_ImplOpenGL3_Shutdown();
+        ImGui_ImplSDL2_Shutdown();
+        imguiReady_ = false;
+    }
+    if (ownsImGui_ && ImGui::GetCurrentContext()) {
+        ImGui::DestroyContext();
+        ownsImGui_ = false;
+    }
+    render::SetGlAlive(false);
+    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(gl_));
+    SDL_DestroyWindow(Win(window_));
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    window_ = nullptr;
+    gl_ = nullptr;
+}
+
+void WindowDisplay::UpdateScreen() {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(Win(window_), &w, &h);
+    Screen::SetSize(w, h);
+    float ddpi = 0;
+    int index = SDL_GetWindowDisplayIndex(Win(window_));
+    if (index >= 0 && SDL_GetDisplayDPI(index, &ddpi, nullptr, nullptr) == 0 && ddpi > 0) Screen::SetDpi(ddpi);
+}
+
+void WindowDisplay::OnInput() {
+    if (!window_) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (imguiReady_) ImGui_ImplSDL2_ProcessEvent(&e);
+        input::FeedSdlEvent(e);
+        if (e.type == SDL_QUIT) {
+            if (auto* eng = Engine::TryGet()) eng->Quit();
+        } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE &&
+                   e.window.windowID == SDL_GetWindowID(Win(window_))) {
+            if (auto* eng = Engine::TryGet()) eng->Quit();
+        }
+    }
+    UpdateScreen();
+    bool wantAwake = Screen::keepAwake();
+    if (wantAwake != screenSaverOff_) {
+        if (wantAwake)
+            SDL_DisableScreenSaver();
+        else
+            SDL_EnableScreenSaver();
+        screenSaverOff_ = wantAwake;
+    }
+}
+
+void WindowDisplay::DrawFrame() {
+    auto start = std::chrono::steady_clock::now();
+    int w = Screen::width(), h = Screen::height();
+    if (renderer_) renderer_->RenderCameras(w, h);
+    if (imguiReady_) {
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+        ImGui::NewFrame();
+        ImGuiIO& io = ImGui::GetIO();
+        float sx = io.DisplayFramebufferScale.x > 0 ? 1.0f / io.DisplayFramebufferScale.x : 1.0f;
+        float sy = io.DisplayFramebufferScale.y > 0 ? 1.0f / io.DisplayFramebufferScale.y : 1.0f;
+        if (renderer_) renderer_->DrawOverlays(sx, sy);
+        render::DrawImGuiLayers();
+        ImGui::Render();
+        glViewport(0, 0, w, h);
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    }
+    glFinish();
+    lastDrawMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void WindowDisplay::OnRender() {
+    if (!window_) return;
+    DrawFrame();
+    SDL_GL_SwapWindow(Win(window_));
+}
+
+void WindowDisplay::OnShutdown() { Close(); }
+
+bool WindowDisplay::SaveScreenshot(const std::filesystem::path& path) {
+    if (!window_) {
+        Log(LogLevel::Warn, Str("No window, so no screenshot (wanted ", path.string(), ")"));
+        return false;
+    }
+    // The back buffer is undefined after a swap: draw the frame again, keep it unswapped.
+    DrawFrame();
+    int w = Screen::width(), h = Screen::height();
+    std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;  // the window has no meaningful alpha
+    std::vector<uint8_t> png;
+    auto sink = [](void* ctx, void* data, int size) {
+        auto* out = static_cast<std::vector<uint8_t>*>(ctx);
+        out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+    };
+    // GL rows run bottom up; PNG rows top down.
+    stbi_flip_vertically_on_write(1);
+    int ok = stbi_write_png_to_func(sink, &png, w, h, 4, pixels.data(), w * 4);
+    stbi_flip_vertically_on_write(0);
+    if (!ok) {
+        Log(LogLevel::Error, Str("PNG encoding failed for ", path.string()));
+        return false;
+    }
+    // Written beside the target and renamed, so a crash never leaves half a file.
+    std::filesystem::path tmp = path;
+    tmp += ".tmp";
+    {
+        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+        if (!f) {
+            Log(LogLevel::Error, Str("Cannot write screenshot ", path.string()));
+            return false;
+        }
+        f.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+        f.flush();
+        if (!f) {
+            Log(LogLevel::Error, Str("Writing screenshot ", path.string(), " failed"));
+            std::error_code ec;
+            std::filesystem::remove(tmp, ec);
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, path, ec);
+    if (ec) {
+        Log(LogLevel::Error, Str("Cannot move screenshot into ", path.string(), ": ", ec.message()));
+        std::filesystem::remove(tmp, ec);
+        return false;
+    }
+    Log(LogLevel::Info, Str("Screenshot ", w, "x", h, " saved to ", path.string()));
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,418 @@
+#include "platform/tween/Tweens.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
+#include "platform/core/Transform.h"
+#include "platform/tween/TweenDriver.h"
+#include "platform/tween/TweenSystem.h"
+
+namespace platform {
+
+namespace {
+
+float Length(float v) {
+    return std::fabs(v);
+}
+float Length(int v) {
+    return static_cast<float>(std::abs(v));
+}
+float Length(const Vector2& v) {
+    return glm::length(v);
+}
+float Length(const Vector3& v) {
+    return glm::length(v);
+}
+float Length(const Color& v) {
+    return glm::length(v);
+}
+
+template <class T>
+T Interpolate(const T& a, const T& b, float e) {
+    return a + (b - a) * e;
+}
+template <>
+int Interpolate(const int& a, const int& b, float e) {
+    return static_cast<int>(std::lround(static_cast<float>(a) + static_cast<float>(b - a) * e));
+}
+
+template <class T>
+class ValueDriver final : public TweenDriver {
+public:
+    ValueDriver(std::function<T()> get, std::function<void(T)> set, T to)
+        : get_(std::move(get)), set_(std::move(set)), to_(to) {}
+    void Start(bool relative) override {
+        start_ = get_();
+        end_ = relative ? start_ + to_ : to_;
+    }
+    void Apply(float eased, float) override { set_(Interpolate(start_, end_, eased)); }
+    float Distance() const override { return Length(end_ - start_); }
+
+private:
+    std::function<T()> get_;
+    std::function<void(T)> set_;
+    T to_, start_{}, end_{};
+};
+
+template <class T>
+Tween MakeValue(std::function<T()> get, std::function<void(T)> set, T to, float duration) {
+    return TweenSystem::Get().Create(std::make_unique<ValueDriver<T>>(std::move(get), std::move(set), to),
+                                     duration);
+}
+
+Tween OnObject(Tween t, Transform& tr) {
+    return t.SetTarget(&tr.gameObject());
+}
+
+// Shortest-way rotation; the end is worked out when the tween starts.
+class RotationDriver final : public TweenDriver {
+public:
+    enum class Goal { Euler, LookAt };
+    RotationDriver(Transform* t, bool local, Goal goal, Vector3 v, Vector3 up)
+        : t_(t), local_(local), goal_(goal), v_(v), up_(up) {}
+    void Start(bool relative) override {
+        start_ = local_ ? t_->localRotation() : t_->rotation();
+        if (goal_ == Goal::LookAt) {
+            Vector3 dir = v_ - t_->position();
+            end_ = math::SqrMagnitude(dir) > math::Epsilon ? math::LookRotation(dir, up_) : start_;
+        } else {
+            end_ = relative ? start_ * math::Euler(v_) : math::Euler(v_);
+        }
+    }
+    void Apply(float eased, float) override {
+        Quaternion q = eased == 1.0f ? end_ : math::SlerpUnclamped(start_, end_, eased);
+        if (local_)
+            t_->SetLocalRotation(q);
+        else
+            t_->SetRotation(q);
+    }
+    float Distance() const override { return math::Angle(start_, end_); }
+
+private:
+    Transform* t_;
+    bool local_;
+    Goal goal_;
+    Vector3 v_, up_;
+    Quaternion start_{1, 0, 0, 0}, end_{1, 0, 0, 0};
+};
+
+class JumpDriver final : public TweenDriver {
+public:
+    JumpDriver(Transform* t, bool local, Vector3 to, float power, int jumps)
+        : t_(t), local_(local), to_(to), power_(power), jumps_(std::max(1, jumps)) {}
+    void Start(bool relative) override {
+        start_ = local_ ? t_->localPosition() : t_->position();
+        end_ = relative ? start_ + to_ : to_;
+    }
+    void Apply(float eased, float) override {
+        Vector3 p = Interpolate(start_, end_, eased);
+        // One parabola per hop, peaking at `power` halfway through it.
+        float hops = std::clamp(eased, 0.0f, 1.0f) * static_cast<float>(jumps_);
+        float u = hops - std::floor(hops);
+        if (hops >= static_cast<float>(jumps_)) u = 0;
+        p.y += power_ * 4 * u * (1 - u);
+        if (local_)
+            t_->SetLocalPosition(p);
+        else
+            t_->SetPosition(p);
+    }
+    float Distance() const override { return Length(end_ - start_); }
+
+private:
+    Transform* t_;
+    bool local_;
+    Vector3 to_;
+    float power_;
+    int jumps_;
+    Vector3 start_{}, end_{};
+};
+
+// Offsets around the local pose captured at start; punches and shakes build on it.
+class OffsetDriver : public TweenDriver {
+public:
+    enum class Channel { Position, Scale, Rotation };
+    OffsetDriver(Transform* t, Channel channel) : t_(t), channel_(channel) {}
+    void Start(bool) override {
+        position_ = t_->localPosition();
+        scale_ = t_->localScale();
+        rotation_ = t_->localRotation();
+    }
+
+protected:
+    void Offset(const Vector3& o) {
+        switch (channel_) {
+            case Channel::Position:
+                t_->SetLocalPosition(position_ + o);
+                break;
+            case Channel::Scale:
+                t_->SetLocalScale(scale_ + o);
+                break;
+            case Channel::Rotation:
+                t_->SetLocalRotation(rotation_ * math::Euler(o));
+                break;
+        }
+    }
+    // Exactly the start pose, not start plus a rounded zero.
+    void Restore() {
+        switch (channel_) {
+            case Channel::Position:
+                t_->SetLocalPosition(position_);
+                break;
+            case Channel::Scale:
+                t_->SetLocalScale(scale_);
+                break;
+            case Channel::Rotation:
+                t_->SetLocalRotation(rotation_);
+                break;
+        }
+    }
+
+private:
+    Transform* t_;
+    Channel channel_;
+    Vector3 position_{}, scale_{1, 1, 1};
+    Quaternion rotation_{1, 0, 0, 0};
+};
+
+class PunchDriver final : public OffsetDriver {
+public:
+    PunchDriver(Transform* t, Channel c, Vector3 punch, int vibrato, float elasticity)
+        : OffsetDriver(t, c),
+          punch_(punch),
+          vibrato_(static_cast<float>(std::max(1, vibrato))),
+          elasticity_(std::clamp(elasticity, 0.0f, 1.0f)) {}
+    void Apply(float eased, float) override {
+        if (eased <= 0 || eased >= 1) {
+            Restore();
+            return;
+        }
+        float s = std::sin(2 * math::Pi * vibrato_ * eased);
+        if (s < 0) s *= elasticity_;
+        Offset(punch_ * (s * (1 - eased)));
+    }
+    float Distance() const override { return Length(punch_); }
+
+private:
+    Vector3 punch_;
+    float vibrato_, elasticity_;
+};
+
+class ShakeDriver final : public OffsetDriver {
+public:
+    ShakeDriver(Transform* t, Channel c, float duration, Vector3 strength, int vibrato, float randomness,
+                bool fadeOut)
+        : OffsetDriver(t, c),
+          strength_(strength),
+          segments_(std::max(2, static_cast<int>(std::lround(duration * static_cast<float>(vibrato))))),
+          randomness_(std::clamp(randomness, 0.0f, 180.0f)),
+          fadeOut_(fadeOut) {}
+    void Start(bool relative) override {
+        OffsetDriver::Start(relative);
+        segment_ = -1;
+        direction_ = Vector3(0);
+    }
+    void Apply(float, float raw) override {
+        if (raw <= 0 || raw >= 1) {
+            Restore();
+            return;
+        }
+        float f = raw * static_cast<float>(segments_);
+        int seg = std::min(static_cast<int>(f), segments_ - 1);
+        if (seg != segment_) {
+            from_ = segment_ < 0 ? Vector3(0) : to_;
+            to_ = seg == segments_ - 1 ? Vector3(0) : Pick(static_cast<float>(seg + 1) / segments_);
+            segment_ = seg;
+        }
+        Offset(Interpolate(from_, to_, f - static_cast<float>(seg)));
+    }
+
+private:
+    Vector3 Pick(float at) {
+        Random& rnd = Random::Global();
+        // Roughly the other way from the last shake, give or take `randomness`.
+        Vector3 d = math::SqrMagnitude(direction_) > 0
+                        ? math::Normalized(-direction_ + rnd.OnUnitSphere() * (randomness_ / 90.0f))
+                        : rnd.OnUnitSphere();
+        if (math::SqrMagnitude(d) == 0) d = rnd.OnUnitSphere();
+        direction_ = d;
+        float amplitude = fadeOut_ ? 1 - at : 1;
+        return math::Scale(strength_, d) * amplitude;
+    }
+
+    Vector3 strength_;
+    int segments_;
+    float randomness_;
+    bool fadeOut_;
+    int segment_ = -1;
+    Vector3 direction_{0}, from_{0}, to_{0};
+};
+
+}  // namespace
+
+template <class T>
+Tween Tweens::Value(std::type_identity_t<std::function<T()>> get,
+                    std::type_identity_t<std::function<void(T)>> set, T to, float duration) {
+    return MakeValue<T>(std::move(get), std::move(set), to, duration);
+}
+template Tween Tweens::Value<float>(std::function<float()>, std::function<void(float)>, float, float);
+template Tween Tweens::Value<int>(std::function<int()>, std::function<void(int)>, int, float);
+template Tween Tweens::Value<Vector2>(std::function<Vector2()>, std::function<void(Vector2)>, Vector2, float);
+template Tween Tweens::Value<Vector3>(std::function<Vector3()>, std::function<void(Vector3)>, Vector3, float);
+template Tween Tweens::Value<Color>(std::function<Color()>, std::function<void(Color)>, Color, float);
+
+Tween Tweens::ColorTo(std::function<Color()> get, std::function<void(Color)> set, Color to, float duration) {
+    return MakeValue<Color>(std::move(get), std::move(set), to, duration);
+}
+Tween Tweens::Fade(std::function<Color()> get, std::function<void(Color)> set, float alpha, float duration) {
+    auto getAlpha = [get]() { return get().a; };
+    auto setAlpha = [get, set](float a) {
+        Color c = get();
+        c.a = a;
+        set(c);
+    };
+    return MakeValue<float>(std::move(getAlpha), std::move(setAlpha), alpha, duration);
+}
+
+Tween Tweens::Move(Transform& t, Vector3 to, float duration) {
+    Transform* p = &t;
+    return OnObject(Value([p] { return p->position(); }, [p](Vector3 v) { p->SetPosition(v); }, to, duration),
+                    t);
+}
+Tween Tweens::LocalMove(Transform& t, Vector3 to, float duration) {
+    Transform* p = &t;
+    return OnObject(
+        Value([p] { return p->localPosition(); }, [p](Vector3 v) { p->SetLocalPosition(v); }, to, duration),
+        t);
+}
+
+namespace {
+Tween MoveAxis(Transform& t, int axis, float to, float duration) {
+    Transform* p = &t;
+    auto get = [p, axis] { return p->position()[axis]; };
+    auto set = [p, axis](float v) {
+        Vector3 pos = p->position();
+        pos[axis] = v;
+        p->SetPosition(pos);
+    };
+    return OnObject(Tweens::Value(std::function<float()>(get), std::function<void(float)>(set), to, duration),
+                    t);
+}
+}  // namespace
+
+Tween Tweens::MoveX(Transform& t, float to, float duration) {
+    return MoveAxis(t, 0, to, duration);
+}
+Tween Tweens::MoveY(Transform& t, float to, float duration) {
+    return MoveAxis(t, 1, to, duration);
+}
+Tween Tweens::MoveZ(Transform& t, float to, float duration) {
+    return MoveAxis(t, 2, to, duration);
+}
+
+Tween Tweens::Jump(Transform& t, Vector3 to, float jumpPower, int jumps, float duration) {
+    return OnObject(
+        TweenSystem::Get().Create(std::make_unique<JumpDriver>(&t, false, to, jumpPower, jumps), duration),
+        t);
+}
+Tween Tweens::LocalJump(Transform& t, Vector3 to, float jumpPower, int jumps, float duration) {
+    return OnObject(
+        TweenSystem::Get().Create(std::make_unique<JumpDriver>(&t, true, to, jumpPower, jumps), duration), t);
+}
+
+Tween Tweens::Scale(Transform& t, Vector3 to, float duration) {
+    Transform* p = &t;
+    return OnObject(
+        Value([p] { return p->localScale(); }, [p](Vector3 v) { p->SetLocalScale(v); }, to, duration), t);
+}
+Tween Tweens::Scale(Transform& t, float to, float duration) {
+    return Scale(t, Vector3(to), duration);
+}
+
+namespace {
+Tween RotateImpl(Transform& t, Vector3 euler, float duration, RotateMode mode, bool local) {
+    if (mode == RotateMode::Fast)
+        return OnObject(
+            TweenSystem::Get().Create(
+                std::make_unique<RotationDriver>(&t, local, RotationDriver::Goal::Euler, euler, math::Up),
+                duration),
+            t);
+    // Angle by angle from the current angles, so a 360 target turns all the way round.
+    Transform* p = &t;
+    auto get = [p, local] { return local ? p->localEulerAngles() : p->eulerAngles(); };
+    auto set = [p, local](Vector3 v) {
+        if (local)
+            p->SetLocalEulerAngles(v);
+        else
+            p->SetEulerAngles(v);
+    };
+    return OnObject(
+        Tweens::Value(std::function<Vector3()>(get), std::function<void(Vector3)>(set), euler, duration), t);
+}
+}  // namespace
+
+Tween Tweens::Rotate(Transform& t, Vector3 eulerDegrees, float duration, RotateMode mode) {
+    return RotateImpl(t, eulerDegrees, duration, mode, false);
+}
+Tween Tweens::LocalRotate(Transform& t, Vector3 eulerDegrees, float duration, RotateMode mode) {
+    return RotateImpl(t, eulerDegrees, duration, mode, true);
+}
+Tween Tweens::LookAt(Transform& t, Vector3 worldPoint, float duration, Vector3 up) {
+    return OnObject(TweenSystem::Get().Create(std::make_unique<RotationDriver>(
+                                                  &t, false, RotationDriver::Goal::LookAt, worldPoint, up),
+                                              duration),
+                    t);
+}
+
+namespace {
+Tween Punch(Transform& t, OffsetDriver::Channel c, Vector3 punch, float duration, int vibrato,
+            float elasticity) {
+    return OnObject(TweenSystem::Get().Create(
+                        std::make_unique<PunchDriver>(&t, c, punch, vibrato, elasticity), duration),
+                    t)
+        .SetEase(Ease::Linear);
+}
+Tween Shake(Transform& t, OffsetDriver::Channel c, float duration, Vector3 strength, int vibrato,
+            float randomness, bool fadeOut) {
+    return OnObject(TweenSystem::Get().Create(std::make_unique<ShakeDriver>(&t, c, duration, strength,
+                                                                            vibrato, randomness, fadeOut),
+                                              duration),
+                    t)
+        .SetEase(Ease::Linear);
+}
+}  // namespace
+
+Tween Tweens::PunchPosition(Transform& t, Vector3 punch, float duration, int vibrato, float elasticity) {
+    return Punch(t, OffsetDriver::Channel::Position, punch, duration, vibrato, elasticity);
+}
+Tween Tweens::PunchScale(Transform& t, Vector3 punch, float duration, int vibrato, float elasticity) {
+    return Punch(t, OffsetDriver::Channel::Scale, punch, duration, vibrato, elasticity);
+}
+Tween Tweens::PunchRotation(Transform& t, Vector3 punchDegrees, float duration, int vibrato,
+                            float elasticity) {
+    return Punch(t, OffsetDriver::Channel::Rotation, punchDegrees, duration, vibrato, elasticity);
+}
+Tween Tweens::ShakePosition(Transform& t, float duration, Vector3 strength, int vibrato, float randomness,
+                            bool fadeOut) {
+    return Shake(t, OffsetDriver::Channel::Position, duration, strength, vibrato, randomness, fadeOut);
+}
+Tween Tweens::ShakeRotation(Transform& t, float duration, Vector3 strength, int vibrato, float randomness,
+                            bool fadeOut) {
+    return Shake(t, OffsetDriver::Channel::Rotation, duration, strength, vibrato, randomness, fadeOut);
+}
+
+Tween Tweens::DelayedCall(float seconds, std::function<void()> fn, bool realTime) {
+    return TweenSystem::Get().CreateDelayedCall(seconds, std::move(fn), realTime);
+}
+
+int Tweens::KillAll(const Object* target, bool complete) {
+    TweenSystem* s = TweenSystem::Current();
+    return s && target ? s->KillAll(target, complete) : 0;
+}
+int Tweens::KillAll(const Transform& t, bool complete) {
+    return KillAll(&t.gameObject(), complete);
+}
+
+}  // namespace platform

@@ -1,0 +1,182 @@
+#include "platform/ui/EventSystem.h"
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectMask.h"
+#include "platform/ui/RectTransform.h"
+
+namespace platform::ui {
+
+namespace {
+
+Rect Intersect(const Rect& a, const Rect& b) {
+    float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+void Walk(GameObject& g, int order, Rect clip, int& index, std::vector<GraphicEntry>& out) {
+    if (!g.activeInHierarchy()) return;
+    if (auto* c = g.GetComponent<Canvas>(); c && c->enabled() && (c->overrideSorting || c->isRootCanvas()))
+        order = c->sortingOrder;
+    if (auto* m = g.GetComponent<RectMask>(); m && m->enabled())
+        if (auto* rt = g.GetComponent<RectTransform>()) clip = Intersect(clip, rt->screenRect());
+    for (auto* gr : g.GetComponents<Graphic>())
+        if (gr->enabled()) out.push_back({gr, order, index++, clip});
+    for (Transform* t : g.transform().children()) Walk(t->gameObject(), order, clip, index, out);
+}
+
+}  // namespace
+
+std::vector<GraphicEntry> CollectGraphics() {
+    std::vector<GraphicEntry> out;
+    Engine* e = Engine::TryGet();
+    if (!e) return out;
+    std::vector<Canvas*> roots;
+    for (Canvas* c : e->FindObjectsOfType<Canvas>())
+        if (c->isRootCanvas()) roots.push_back(c);
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    int index = 0;
+    const Rect everything{-1e9f, -1e9f, 2e9f, 2e9f};
+    for (Canvas* c : roots) Walk(c->gameObject(), c->sortingOrder, everything, index, out);
+    std::stable_sort(out.begin(), out.end(), [](const GraphicEntry& a, const GraphicEntry& b) {
+        return a.order != b.order ? a.order < b.order : a.index < b.index;
+    });
+    return out;
+}
+
+EventSystem& EventSystem::Get() {
+    static EventSystem s;
+    return s;
+}
+
+void EventSystem::Reset() {
+    pointers_.clear();
+}
+
+std::vector<Graphic*> EventSystem::RaycastAll(Vector2 p) const {
+    std::vector<Graphic*> hits;
+    auto all = CollectGraphics();
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        Graphic* g = it->graphic;
+        if (!g->raycastTarget || !it->clip.Contains(p)) continue;
+        auto* rt = g->rectTransform();
+        if (!rt || !rt->screenRect().Contains(p) || !g->HitsLocal(p)) continue;
+        if (!GroupBlocksRaycasts(g->gameObject())) continue;
+        hits.push_back(g);
+    }
+    return hits;
+}
+
+GameObject* EventSystem::Raycast(Vector2 p) const {
+    auto hits = RaycastAll(p);
+    return hits.empty() ? nullptr : &hits.front()->gameObject();
+}
+
+const PointerEventData* EventSystem::pointer(int id) const {
+    auto it = pointers_.find(id);
+    return it == pointers_.end() ? nullptr : &it->second;
+}
+
+void EventSystem::SetEnter(PointerEventData& e, GameObject* hit) {
+    GameObject* target = FindHandler<IPointerEnterHandler>(hit);
+    GameObject* exitTarget = FindHandler<IPointerExitHandler>(hit);
+    GameObject* current = e.pointerEnter;
+    // Track the enter handler if any, else the exit handler, else the hit itself.
+    GameObject* next = target ? target : exitTarget;
+    if (current == next) return;
+    if (current) Execute<IPointerExitHandler>(current, [&](IPointerExitHandler& h) { h.OnPointerExit(e); });
+    e.pointerEnter = next;
+    if (next) Execute<IPointerEnterHandler>(next, [&](IPointerEnterHandler& h) { h.OnPointerEnter(e); });
+}
+
+void EventSystem::PointerDown(int id, Vector2 p) {
+    PointerEventData& e = pointers_[id];
+    e = PointerEventData{};
+    e.pointerId = id;
+    e.position = e.pressPosition = p;
+    GameObject* hit = Raycast(p);
+    SetEnter(e, hit);
+    e.pressRaycast = hit;
+    e.pointerClick = FindHandler<IPointerClickHandler>(hit);
+    e.pointerDrag = FindHandler<IDragHandler>(hit);
+    GameObject* down = FindHandler<IPointerDownHandler>(hit);
+    e.pointerPress = down ? down : e.pointerClick;
+    e.eligibleForClick = true;
+    if (down) Execute<IPointerDownHandler>(down, [&](IPointerDownHandler& h) { h.OnPointerDown(e); });
+}
+
+void EventSystem::PointerMove(int id, Vector2 p) {
+    auto it = pointers_.find(id);
+    if (it == pointers_.end()) return;
+    PointerEventData& e = it->second;
+    e.delta = p - e.position;
+    e.position = p;
+    SetEnter(e, Raycast(p));
+    if (e.pointerDrag && !e.dragging && math::Magnitude(p - e.pressPosition) >= dragThreshold) {
+        e.dragging = true;
+        Execute<IBeginDragHandler>(e.pointerDrag, [&](IBeginDragHandler& h) { h.OnBeginDrag(e); });
+        // A drag taken by something else (a scroll view under a button) cancels the press.
+        if (e.pointerPress && e.pointerPress != e.pointerDrag) {
+            Execute<IPointerUpHandler>(e.pointerPress, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
+            e.pointerPress = nullptr;
+            e.eligibleForClick = false;
+        }
+        if (e.pointerClick != e.pointerDrag) e.eligibleForClick = false;
+    }
+    if (e.dragging) Execute<IDragHandler>(e.pointerDrag, [&](IDragHandler& h) { h.OnDrag(e); });
+}
+
+void EventSystem::PointerUp(int id, Vector2 p) {
+    auto it = pointers_.find(id);
+    if (it == pointers_.end()) return;
+    PointerEventData& e = it->second;
+    e.delta = p - e.position;
+    e.position = p;
+    GameObject* hit = Raycast(p);
+    if (e.pointerPress)
+        Execute<IPointerUpHandler>(e.pointerPress, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
+    GameObject* clickUnder = FindHandler<IPointerClickHandler>(hit);
+    if (e.eligibleForClick && e.pointerClick && clickUnder == e.pointerClick && !e.dragging)
+        Execute<IPointerClickHandler>(e.pointerClick, [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
+    if (e.dragging) Execute<IEndDragHandler>(e.pointerDrag, [&](IEndDragHandler& h) { h.OnEndDrag(e); });
+    // A lifted finger no longer hovers.
+    SetEnter(e, nullptr);
+    pointers_.erase(it);
+}
+
+void EventSystem::Hover(Vector2 p) {
+    // The hovering mouse has its own pointer while no button is down.
+    if (input::Input::GetFinger(0)) return;
+    PointerEventData& e = pointers_[-1];
+    e.pointerId = -1;
+    e.delta = p - e.position;
+    e.position = p;
+    SetEnter(e, Raycast(p));
+}
+
+void EventSystem::Process() {
+    using Kind = input::Input::FingerChange::Kind;
+    for (const auto& ch : input::Input::fingerChanges()) {
+        switch (ch.kind) {
+            case Kind::Down:
+                PointerDown(ch.finger.index, ch.finger.position);
+                break;
+            case Kind::Move:
+                PointerMove(ch.finger.index, ch.finger.position);
+                break;
+            case Kind::Up:
+                PointerUp(ch.finger.index, ch.finger.position);
+                break;
+        }
+    }
+    if (input::Input::hoverMoved()) Hover(input::Input::pointerPosition());
+}
+
+}  // namespace platform::ui

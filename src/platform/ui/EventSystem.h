@@ -1,0 +1,73 @@
+#pragma once
+#include <map>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/PointerEvents.h"
+#include "platform/ui/Rect.h"
+
+namespace platform::ui {
+
+class Graphic;
+
+// A graphic in drawing order: sorted by canvas sorting order, then hierarchy order.
+struct GraphicEntry {
+    Graphic* graphic;
+    int order;
+    int index;
+    Rect clip;  // screen pixels
+};
+// Every visible graphic under the root canvases, back to front.
+std::vector<GraphicEntry> CollectGraphics();
+
+// Routes pointers to handlers: the topmost raycast-target graphic under the
+// pointer, across canvases by sorting order, then up the hierarchy to the first
+// object implementing the handler.
+class EventSystem {
+public:
+    static EventSystem& Get();
+
+    // Pixels a pointer must travel before a drag begins.
+    float dragThreshold = 10;
+
+    // Topmost hit first.
+    std::vector<Graphic*> RaycastAll(Vector2 screen) const;
+    GameObject* Raycast(Vector2 screen) const;
+    bool IsPointerOverUi(Vector2 screen) const { return Raycast(screen) != nullptr; }
+
+    // Applies this frame's finger changes and hover from Input.
+    void Process();
+    // Direct pointer calls (synthetic clicks, tests).
+    void PointerDown(int id, Vector2 p);
+    void PointerMove(int id, Vector2 p);
+    void PointerUp(int id, Vector2 p);
+    void Hover(Vector2 p);
+    const PointerEventData* pointer(int id) const;
+    void Reset();
+
+    template <class H>
+    static GameObject* FindHandler(GameObject* start) {
+        for (GameObject* g = start; g;
+             g = g->transform().parent() ? &g->transform().parent()->gameObject() : nullptr) {
+            for (auto& c : g->components())
+                if (dynamic_cast<H*>(c.get()) && c->isActiveAndEnabled() && !c->IsDestroyRequested())
+                    return g;
+        }
+        return nullptr;
+    }
+    template <class H, class F>
+    static void Execute(GameObject* g, F&& f) {
+        if (!g) return;
+        std::vector<H*> hs;
+        for (auto& c : g->components())
+            if (auto* h = dynamic_cast<H*>(c.get()); h && c->isActiveAndEnabled()) hs.push_back(h);
+        for (H* h : hs) f(*h);
+    }
+
+private:
+    void SetEnter(PointerEventData& e, GameObject* hit);
+    std::map<int, PointerEventData> pointers_;
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,17 @@
+#pragma once
+#include "platform/math/Math.h"
+
+namespace platform::ui {
+
+// Axis-aligned rectangle, y up.
+struct Rect {
+    float x = 0, y = 0, width = 0, height = 0;
+
+    Vector2 min() const { return {x, y}; }
+    Vector2 max() const { return {x + width, y + height}; }
+    Vector2 size() const { return {width, height}; }
+    Vector2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
+    bool Contains(Vector2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+};
+
+}  // namespace platform::ui

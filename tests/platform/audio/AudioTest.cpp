@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/SoundSynth.h"
+#include "platform/core/GameObject.h"
+#include "support/TestWorld.h"
+
+namespace platform {
+namespace {
+
+// A constant-level clip makes mixed levels exact to read.
+AudioClipPtr Dc(float seconds, float level = 0.25f, std::string name = "dc") {
+    int frames = static_cast<int>(seconds * 48000);
+    return std::make_shared<AudioClip>(std::move(name), 48000, 1, std::vector<float>(frames, level));
+}
+
+struct AudioFixture : ::testing::Test {
+    test::TestWorld world;
+    AudioSystem* audio = nullptr;
+    void SetUp() override {
+        AudioListener::volume = 1.0f;
+        AudioSettings s;
+        s.headless = true;
+        audio = &world.engine().AddSystem<AudioSystem>(s);
+    }
+    void TearDown() override { AudioListener::volume = 1.0f; }
+    // Left and right levels once gain changes have ramped in (one block of ramp).
+    std::pair<float, float> Level() {
+        std::vector<float> buf(256 * 2);
+        audio->Render(buf.data(), 256);
+        audio->Render(buf.data(), 256);
+        return {buf[200], buf[201]};
+    }
+    AudioSource* Source(AudioClipPtr clip, const Vector3& at = {}) {
+        auto* g = world.Create("src");
+        g->transform().SetPosition(at);
+        auto* s = g->AddComponent<AudioSource>();
+        s->clip = std::move(clip);
+        return s;
+    }
+};
+
+TEST(AudioMixerTest, DecibelsToGain) {
+    struct Case {
+        float dB, gain;
+    } cases[] = {{0, 1}, {-6.0206f, 0.5f}, {6.0206f, 2}, {-20, 0.1f}, {-40, 0.01f}, {-79.9f, 1.0116e-4f},
+                 {-80, 0}, {-120, 0}, {-INFINITY, 0}};
+    for (auto c : cases) EXPECT_NEAR(AudioMixer::DbToGain(c.dB), c.gain, c.gain * 1e-3f + 1e-9f) << c.dB;
+    EXPECT_FLOAT_EQ(AudioMixer::DbToGain(-80), 0.0f);
+}
+
+TEST_F(AudioFixture, ExposedParametersScaleTheirGroupAndChildren) {
+    AudioMixer& m = audio->mixer();
+    auto& effects = m.CreateGroup("Effects", nullptr, "effectsMasterVol");
+    auto* s = Source(Dc(1));
+    s->outputAudioMixerGroup = &effects;
+    s->Play();
+    EXPECT_NEAR(Level().first, 0.25f, 1e-5f);
+
+    EXPECT_TRUE(m.SetFloat("effectsMasterVol", -6.0206f));
+    EXPECT_NEAR(Level().first, 0.125f, 1e-4f);
+    float dB = 0;
+    ASSERT_TRUE(m.GetFloat("effectsMasterVol", dB));
+    EXPECT_FLOAT_EQ(dB, -6.0206f);
+
+    // The master above mutes the child; -80 is silence, not a tiny gain.
+    EXPECT_TRUE(m.SetFloat("masterVol", -80));
+    EXPECT_EQ(Level().first, 0.0f);
+    EXPECT_TRUE(m.SetFloat("masterVol", 0));
+    EXPECT_NEAR(Level().first, 0.125f, 1e-4f);
+
+    test::LogCapture logs;
+    EXPECT_FALSE(m.SetFloat("nope", 0));
+    EXPECT_FALSE(m.GetFloat("nope", dB));
+    EXPECT_TRUE(logs.Contains("nope"));
+}
+
+TEST_F(AudioFixture, ListenerVolumeIsTheMasterOfEverything) {
+    Source(Dc(1))->Play();
+    AudioListener::volume = 0.5f;
+    EXPECT_NEAR(Level().first, 0.125f, 1e-5f);
+    AudioListener::volume = 0.0f;
+    EXPECT_EQ(Level().first, 0.0f);
+}
+
+TEST_F(AudioFixture, SourceStopsWhenItsClipEnds) {
+    auto* s = Source(Dc(0.5f));
+    s->Play();
+    EXPECT_TRUE(s->isPlaying());
+    world.StepSeconds(0.4);
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_GT(s->time(), 0.35f);
+    world.StepSeconds(0.15);
+    EXPECT_FALSE(s->isPlaying());
+
+    // Looping keeps it going; pitch 2 runs through the clip twice as fast.
+    s->loop = true;
+    s->pitch = 2;
+    s->Play();
+    world.StepSeconds(1.0);
+    EXPECT_TRUE(s->isPlaying());
+    s->Stop();
+    EXPECT_FALSE(s->isPlaying());
+
+    s->loop = false;
+    s->Play();
+    world.StepSeconds(0.27);
+    EXPECT_FALSE(s->isPlaying());
+}
+
+TEST_F(AudioFixture, DisablingTheObjectStopsAndPlayOnAwakeStarts) {
+    auto* g = world.Create("onAwake");
+    g->SetActive(false);
+    auto* s = g->AddComponent<AudioSource>();
+    s->clip = Dc(2);
+    s->playOnAwake = true;
+    g->SetActive(true);
+    EXPECT_TRUE(s->isPlaying());
+    g->SetActive(false);
+    EXPECT_FALSE(s->isPlaying());
+    EXPECT_EQ(audio->activeVoiceCount(), 0);
+}
+
+TEST_F(AudioFixture, OneShotsAndSourcesMixTogether) {
+    auto* a = Source(Dc(1, 0.1f));
+    auto* b = Source(Dc(1, 0.2f));
+    a->Play();
+    b->Play();
+    EXPECT_NEAR(Level().first, 0.3f, 1e-5f);
+
+    // One-shots overlap on one source, each with its own scale, and end on their own.
+    a->PlayOneShot(Dc(0.2f, 0.1f), 2.0f);
+    a->PlayOneShot(Dc(0.2f, 0.1f), 1.0f);
+    EXPECT_NEAR(Level().first, 0.6f, 1e-5f);
+    EXPECT_EQ(audio->activeVoiceCount(), 4);
+    b->Stop();
+    world.StepSeconds(0.3);
+    EXPECT_EQ(audio->activeVoiceCount(), 1);
+    EXPECT_TRUE(a->isPlaying());
+    // Play restarts the main clip without adding a voice.
+    a->Play();
+    a->Play();
+    EXPECT_EQ(audio->activeVoiceCount(), 1);
+    // The sum is clipped, never wrapped.
+    for (int i = 0; i < 8; ++i) a->PlayOneShot(Dc(1, 0.9f));
+    EXPECT_FLOAT_EQ(Level().first, 1.0f);
+}
+
+TEST_F(AudioFixture, FullVoiceTableDropsWithOneLogLine) {
+    test::LogCapture logs;
+    auto* s = Source(Dc(1));
+    for (int i = 0; i < 70; ++i) s->PlayOneShot(Dc(1));
+    EXPECT_EQ(audio->activeVoiceCount(), 64);
+    int lines = 0;
+    for (auto& l : logs.lines()) lines += l.find("voices busy") != std::string::npos;
+    EXPECT_EQ(lines, 1);
+}
+
+TEST_F(AudioFixture, ThreeDSourceAttenuatesWithDistanceAndPans) {
+    auto* ear = world.Create("ear");
+    ear->AddComponent<AudioListener>();
+    auto* s = Source(Dc(5));
+    s->spatialBlend = 1;
+    s->minDistance = 1;
+    s->maxDistance = 50;
+    s->transform().SetPosition({0, 0, 1});  // straight ahead, at the near distance
+    s->Play();
+    world.Step();
+    auto [l1, r1] = Level();
+    EXPECT_NEAR(l1, 0.25f, 1e-4f);
+    EXPECT_NEAR(r1, 0.25f, 1e-4f);
+
+    s->transform().SetPosition({0, 0, 10});
+    world.Step();
+    auto [l10, r10] = Level();
+    EXPECT_NEAR(l10, 0.025f, 1e-4f);
+    EXPECT_NEAR(r10, l10, 1e-5f);
+
+    // Past the far distance the level holds.
+    s->transform().SetPosition({0, 0, 100});
+    world.Step();
+    EXPECT_NEAR(Level().first, 0.25f / 50, 1e-4f);
+
+    // To the right: louder right than left.
+    s->transform().SetPosition({2, 0, 0});
+    world.Step();
+    auto [lr, rr] = Level();
+    EXPECT_GT(rr, 10 * lr + 1e-3f);
+
+    // Half blend sits between 2D and full 3D.
+    s->transform().SetPosition({0, 0, 10});
+    s->spatialBlend = 0.5f;
+    world.Step();
+    EXPECT_NEAR(Level().first, (0.25f + 0.025f) / 2, 1e-4f);
+}
+
+TEST(SoundRecipeTest, EveryRecipeRendersASensibleClip) {
+    test::TestWorld world;
+    AudioSettings s;
+    s.headless = true;
+    auto& audio = world.engine().AddSystem<AudioSystem>(s);
+    test::LogCapture logs;
+    int made = audio.sounds().LoadRecipes(std::filesystem::path(BS_SOURCE_DIR) / "assets/sounds");
+    EXPECT_TRUE(logs.lines().empty()) << logs.lines().front();
+    const char* needed[] = {"Button", "Stone", "StoneFall", "CoinCollected", "Powerup1", "PowerUp2",
+                            "PowerUpHealth", "PowerUpSpeed", "PowerUpShield", "PowerUpMagnet", "PowerUpAdder",
+                            "CastleUpgrade1", "CastleUpgrade2", "CastleUpgrade3", "Win", "Fail", "Balista",
+                            "BalistaShot", "Arrow", "Hit"};
+    EXPECT_EQ(made, static_cast<int>(std::size(needed)));
+    for (const char* name : needed) {
+        auto clip = audio.sounds().Get(name);
+        ASSERT_TRUE(clip) << name;
+        EXPECT_EQ(clip->frequency(), 48000);
+        EXPECT_GE(clip->length(), 0.05f) << name;
+        EXPECT_LE(clip->length(), 2.0f) << name;
+        EXPECT_GT(clip->Peak(), 0.3f) << name;
+        EXPECT_LE(clip->Peak(), 1.0f) << name;
+        EXPECT_GT(clip->Rms(), 0.02f) << name;
+        // Sound ends quietly instead of with a click.
+        auto& d = clip->data();
+        EXPECT_LT(std::fabs(d.back()), 0.05f) << name;
+    }
+}
+
+TEST(SoundRecipeTest, SweepsMoveThePitch) {
+    // Zero crossings count the pitch: a rising sweep crosses more often at its end.
+    SoundRecipe r;
+    std::string error;
+    ASSERT_TRUE(SoundSynth::Parse(R"({"length":1,"layers":[{"wave":"sine","duration":1,"freq":200,"freqEnd":800,
+        "attack":0,"decay":0,"release":0}]})", "sweep", r, error)) << error;
+    auto clip = SoundSynth::Render(r);
+    auto crossings = [&](int from, int to) {
+        int n = 0;
+        for (int i = from + 1; i < to; ++i) n += (clip->data()[i - 1] < 0) != (clip->data()[i] < 0);
+        return n;
+    };
+    int early = crossings(0, 4800), late = crossings(43200, 48000);
+    EXPECT_NEAR(early, 2 * 0.1 * 215, 8);
+    EXPECT_NEAR(late, 2 * 0.1 * 748, 12);
+}
+
+TEST(SoundRecipeTest, BrokenRecipesAreRejectedWithAReasonAndSkipped) {
+    struct Case {
+        const char* json;
+        const char* reason;
+    } cases[] = {
+        {"{", "parse"},
+        {R"({"layers":[{"wave":"sine"}]})", "length"},
+        {R"({"length":1,"layers":[]})", "layers"},
+        {R"({"length":1,"layers":[{"wave":"kazoo"}]})", "kazoo"},
+        {R"({"length":"long","layers":[{"wave":"sine"}]})", "length"},
+        {R"({"length":1,"layers":[{"notes":"abc"}]})", "notes"},
+    };
+    for (auto& c : cases) {
+        SoundRecipe r;
+        std::string error;
+        EXPECT_FALSE(SoundSynth::Parse(c.json, "x", r, error)) << c.json;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.json << " -> " << error;
+    }
+
+    test::TempDir dir;
+    std::ofstream(dir.path() / "Good.json") << R"({"length":0.1,"layers":[{"wave":"square","duration":0.1}]})";
+    std::ofstream(dir.path() / "Bad.json") << R"({"length":0.1,"layers":[{"wave":"kazoo"}]})";
+    SoundLibrary lib;
+    test::LogCapture logs;
+    EXPECT_EQ(lib.LoadRecipes(dir.path()), 1);
+    EXPECT_TRUE(lib.Has("Good"));
+    EXPECT_FALSE(lib.Has("Bad"));
+    EXPECT_TRUE(logs.Contains("Bad.json"));
+    EXPECT_EQ(lib.LoadRecipes(dir.path() / "missing"), 0);
+    EXPECT_TRUE(logs.Contains("missing"));
+}
+
+TEST(AudioDeviceTest, DummyDriverRunsSilentlyAndStillAdvances) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    test::TestWorld world;
+    auto& audio = world.engine().AddSystem<AudioSystem>();
+    EXPECT_FALSE(audio.deviceOpen());
+    auto* g = world.Create("s");
+    auto* s = g->AddComponent<AudioSource>();
+    s->clip = Dc(0.1f);
+    s->Play();
+    EXPECT_TRUE(s->isPlaying());
+    world.StepSeconds(0.2);
+    EXPECT_FALSE(s->isPlaying());
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include "support/TestWorld.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Texture.h"
+
+using namespace platform;
+
+namespace {
+
+TEST(Material, CopyPropertiesTakesEverythingButTheName) {
+    Material src("Source", ShaderKind::Unlit);
+    auto tex = Texture::Solid({1, 0, 0, 1});
+    src.SetColor({0.2f, 0.4f, 0.6f, 0.5f});
+    src.SetEmission({1, 0.5f, 0, 1});
+    src.SetMainTexture(tex);
+    src.SetFloat("_Glossiness", 0.7f);
+    src.EnableKeyword("_SPARKLE");
+    src.renderQueue = 3000;
+
+    Material dst("Target");
+    dst.EnableKeyword("_OLD");
+    dst.SetColor("_RimColor", {1, 1, 1, 1});
+    dst.CopyPropertiesFromMaterial(src);
+    EXPECT_EQ(dst.name, "Target");
+    EXPECT_EQ(dst.shader, ShaderKind::Unlit);
+    EXPECT_EQ(dst.color(), Color(0.2f, 0.4f, 0.6f, 0.5f));
+    EXPECT_EQ(dst.emissionColor(), Color(1, 0.5f, 0, 1));
+    EXPECT_TRUE(dst.IsKeywordEnabled("_EMISSION"));
+    EXPECT_TRUE(dst.IsKeywordEnabled("_SPARKLE"));
+    EXPECT_FALSE(dst.IsKeywordEnabled("_OLD"));
+    EXPECT_FALSE(dst.HasColor("_RimColor"));
+    EXPECT_EQ(dst.mainTexture(), tex);
+    EXPECT_FLOAT_EQ(dst.GetFloat("_Glossiness"), 0.7f);
+    EXPECT_EQ(dst.renderQueue, 3000);
+    EXPECT_TRUE(dst.isTransparent());
+
+    // A copy, not a link.
+    src.SetColor({0, 0, 0, 1});
+    src.DisableKeyword("_EMISSION");
+    EXPECT_EQ(dst.color(), Color(0.2f, 0.4f, 0.6f, 0.5f));
+    EXPECT_TRUE(dst.IsKeywordEnabled("_EMISSION"));
+}
+
+TEST(Material, DefaultsAndEmissionKeyword) {
+    Material m;
+    EXPECT_EQ(m.color(), Color(1));
+    EXPECT_EQ(m.emissionColor(), Color(0, 0, 0, 1));
+    EXPECT_FALSE(m.isTransparent());
+    m.SetEmission({0, 0.3f, 0, 1});
+    EXPECT_TRUE(m.IsKeywordEnabled("_EMISSION"));
+    m.SetEmission({0, 0, 0, 1});
+    EXPECT_FALSE(m.IsKeywordEnabled("_EMISSION"));
+    m.SetAlpha(2.0f);
+    EXPECT_FLOAT_EQ(m.alpha(), 1.0f);
+    m.SetAlpha(0.25f);
+    EXPECT_TRUE(m.isTransparent());
+}
+
+TEST(MeshRendererMaterials, OwnMaterialLeavesTheSharedOneAlone) {
+    test::TestWorld world;
+    auto shared = std::make_shared<Material>("Brick");
+    shared->SetColor({0, 0, 1, 1});
+    auto mesh = Mesh::Box();
+    auto* a = world.Create("A")->AddComponent<MeshRenderer>(mesh, shared);
+    auto* b = world.Create("B")->AddComponent<MeshRenderer>(mesh, shared);
+
+    a->material().SetColor({1, 0, 0, 1});
+    EXPECT_EQ(shared->color(), Color(0, 0, 1, 1));
+    EXPECT_EQ(a->MaterialForSlot(0)->color(), Color(1, 0, 0, 1));
+    EXPECT_EQ(b->MaterialForSlot(0), shared.get());
+    Material* own = &a->material();
+    EXPECT_EQ(&a->material(), own);  // made once
+
+    // Slots past the array reuse the last material; a slot's own copy starts from it.
+    auto second = std::make_shared<Material>("Roof");
+    b->SetSharedMaterials({shared, second});
+    EXPECT_EQ(b->MaterialForSlot(1), second.get());
+    EXPECT_EQ(b->MaterialForSlot(4), second.get());
+    b->material(1).SetEmission({1, 1, 0, 1});
+    EXPECT_FALSE(second->IsKeywordEnabled("_EMISSION"));
+    EXPECT_EQ(b->sharedMaterials()[0], shared);
+}
+
+}  // namespace

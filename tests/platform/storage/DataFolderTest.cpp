@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "platform/storage/AtomicFile.h"
+#include "platform/storage/DataFolder.h"
+#include "support/TestWorld.h"
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(DataFolder, LocatesByOverrideThenXdgThenHome) {
+    struct Case {
+        std::string overrideDir;
+        const char* xdg;
+        const char* home;
+        std::string expected;  // empty: an error
+    };
+    const std::vector<Case> cases = {
+        {"/tmp/mine", "/x", "/h", "/tmp/mine"},
+        {"", "/x/data", "/h", "/x/data/bricksiege"},
+        {"", "", "/h", "/h/.local/share/bricksiege"},
+        {"", "relative/data", "/h", "/h/.local/share/bricksiege"},  // relative XDG values are ignored
+        {"", nullptr, "/home/p/", "/home/p/.local/share/bricksiege"},
+        {"", nullptr, nullptr, ""},
+        {"", "", "", ""},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.overrideDir + "|" + (c.xdg ? c.xdg : "null") + "|" + (c.home ? c.home : "null"));
+        auto r = DataFolder::Locate(c.overrideDir, c.xdg, c.home);
+        if (c.expected.empty()) {
+            EXPECT_FALSE(r);
+            EXPECT_NE(r.error().find("HOME"), std::string::npos);
+        } else {
+            ASSERT_TRUE(r) << r.error();
+            EXPECT_EQ(r->string(), c.expected);
+        }
+    }
+    auto relativeOverride = DataFolder::Locate("some/dir", nullptr, nullptr);
+    ASSERT_TRUE(relativeOverride);
+    EXPECT_TRUE(relativeOverride->is_absolute());
+}
+
+TEST(DataFolder, PrepareCreatesTheFolderOrNamesWhyNot) {
+    test::TempDir dir;
+    fs::path nested = dir.path() / "a" / "b" / "bricksiege";
+    auto made = DataFolder::Prepare(nested.string());
+    ASSERT_TRUE(made) << made.error();
+    EXPECT_TRUE(fs::is_directory(nested));
+    EXPECT_TRUE(DataFolder::Prepare(nested.string()));  // already there
+
+    fs::path blocker = dir.path() / "file";
+    ASSERT_TRUE(WriteFileAtomic(blocker, "x"));
+    for (const fs::path& bad : {blocker, blocker / "below"}) {
+        auto r = DataFolder::Prepare(bad.string());
+        EXPECT_FALSE(r);
+        EXPECT_NE(r.error().find(bad.string()), std::string::npos) << r.error();
+    }
+}
+
+TEST(DataFolder, CurrentFolderMustBeSetBeforeUse) {
+    DataFolder::Reset();
+    EXPECT_FALSE(DataFolder::IsSet());
+    EXPECT_THROW(DataFolder::Get(), std::logic_error);
+    DataFolder::Set("/tmp/somewhere");
+    EXPECT_EQ(DataFolder::Get(), fs::path("/tmp/somewhere"));
+    DataFolder::Reset();
+}
+
+}  // namespace
