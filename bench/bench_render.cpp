@@ -3,6 +3,7 @@
 //   SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 720x1280x24' ./bench_render
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 
 #include "content/gallery/GalleryScene.h"
@@ -28,9 +29,11 @@ void BM_GalleryFrame(benchmark::State& state) {
     engine.scenes().Register("bench", 0, [bricks](SceneBuild& b) { b.Step([bricks] { BuildGallery(bricks - 24); }); });
     engine.scenes().LoadScene("bench");
     engine.Run(30);  // build, warm caches and GPU buffers
+    auto start = std::chrono::steady_clock::now();
     for (auto _ : state) engine.Frame();
-    state.counters["budget_share_8.33ms"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * 1000.0 / 8.333, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    // Share of the 120 frames/s budget one frame takes.
+    state.counters["budget_share"] = ms / static_cast<double>(state.iterations()) / (1000.0 / 120.0);
     state.counters["renderers"] = static_cast<double>(FindObjectsOfType<MeshRenderer>().size());
     state.counters["screen_w"] = Screen::width();
     state.counters["screen_h"] = Screen::height();
@@ -39,5 +42,5 @@ void BM_GalleryFrame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_GalleryFrame)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_GalleryFrame)->Arg(24)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK_MAIN();

@@ -1,6 +1,7 @@
 #include "app/SceneOpeningTransition.h"
 
 #include "app/CoverAnimator.h"
+#include "platform/core/GameObject.h"
 
 using namespace platform;
 

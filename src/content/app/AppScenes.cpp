@@ -10,12 +10,22 @@
 #include "app/SceneOpeningTransition.h"
 #include "app/SceneTransition.h"
 #include "app/Transition.h"
+#include "battle_ui/AudioGroups.h"
+#include "battle_ui/AudioManager.h"
+#include "battle_ui/FructuredParticleManager.h"
+#include "battle_ui/ParticleManager.h"
+#include "content/app/AudioCatalogue.h"
+#include "content/app/EffectPrefabs.h"
+#include "content/app/EffectShowcase.h"
 #include "content/app/LoadingView.h"
 #include "content/app/PlainSceneController.h"
 #include "content/app/TransitionCoverView.h"
 #include "content/app/UiBuild.h"
 #include "platform/core/Engine.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/render/Camera.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -40,6 +50,39 @@ void MakeCamera(const Color& background) {
     cam->backgroundColor = background;
     g->transform().SetPosition({0, 10, -12});
     g->transform().LookAt(Vector3(0, 0, 0));
+    g->AddComponent<AudioListener>();
+}
+
+void MakeSound() {
+    auto* g = GameObject::Create("AudioManager");
+    auto* am = g->AddComponent<AudioManager>();
+    AudioManager::EnsureMixerGroups(am->Mixer, am->EffectsMixer, am->BackgroundMixer);
+    AudioCatalogue::Fill(*am);
+    auto* groupsObject = GameObject::Create("AudioGroups");
+    auto* src = groupsObject->AddComponent<AudioSource>();
+    src->outputAudioMixerGroup = am->EffectsMixer;
+    auto* groups = groupsObject->AddComponent<AudioGroups>();
+    groups->AudioSource = src;
+    AudioCatalogue::Fill(*groups);
+}
+
+void MakeEffects() {
+    auto* g = GameObject::Create("ParticleManager");
+    EffectPrefabs::Fill(*g->AddComponent<ParticleManager>());
+    auto* f = GameObject::Create("FructuredParticleManager");
+    auto* fm = f->AddComponent<FructuredParticleManager>();
+    auto* sys = GameObject::Create("FructuredSystem", &f->transform());
+    auto* ps = sys->AddComponent<ParticleSystem>();
+    ps->loop = false;
+    ps->playOnAwake = false;
+    ps->rateOverTime = 0;
+    ps->startSize = 0.35f;
+    ps->startSpeed = 2.5f;
+    ps->startLifetime = 0.6f;
+    ps->gravityModifier = 1.2f;
+    ps->shape = ParticleSystem::Shape::Sphere;
+    ps->shapeRadius = 0.2f;
+    fm->system1 = ps;
 }
 
 // A covering animation with its full-screen cover, above everything else.
@@ -105,6 +148,7 @@ void MakePlainScene(const std::string& title, const std::string& subtitle, const
     UiBuild::Label(*canvas, "Subtitle", subtitle, {0, 240}, {1000, 120}, 56);
     UiBuild::Button(*canvas, buttonName, buttonLabel, {0, -200}, {760, 220}, kHeroBlue,
                     [ctl = Ref<PlainSceneController>(ctl)] {
+                        if (auto* am = AudioManager::Singleton) am->Play(AudioType::Button, false, 0, 1);
                         if (ctl) ctl->GoToTarget();
                     });
     if (target == AnvilScene::Game) {
@@ -148,12 +192,16 @@ void AppScenes::BuildOpening() {
 
 void AppScenes::BuildMeta() {
     MakeOpeningReveal(kSand);
+    MakeSound();
     MakePlainScene("Meta", "Menu world: city, map and shop", "Button_ToGame", "Play", AnvilScene::Game, "", false,
                    kSand);
 }
 
 void AppScenes::BuildGame() {
     MakeOpeningReveal(kNight);
+    MakeSound();
+    MakeEffects();
+    GameObject::Create("EffectShowcase")->AddComponent<EffectShowcase>();
     MakePlainScene("Game", "Battle on the island", "Button_ToMeta", "To the menu", AnvilScene::Meta, "FS_OnWin", true,
                    kSea);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "platform/anim/AnimatorSystem.h"
 #include "platform/anim/IAnimationEventReceiver.h"
@@ -35,7 +36,10 @@ void Animator::SetController(AnimatorControllerPtr controller) {
             for (auto& b : def.states[s].behaviours) {
                 auto made = StateMachineBehaviour::Create(b);
                 if (!made) {
-                    log::Warn(Str("[anim] ", controller_->name, ": no state behaviour named '", b, "'"));
+                    // Once per controller and name: every fighter shares the controller.
+                    static std::set<std::string> warned;
+                    if (warned.insert(controller_->name + "/" + b).second)
+                        log::Warn(Str("[anim] ", controller_->name, ": no state behaviour named '", b, "'"));
                     continue;
                 }
                 hooks_.push_back({int(l), int(s), std::shared_ptr<StateMachineBehaviour>(std::move(made))});
@@ -53,7 +57,8 @@ int Animator::Param(std::string_view name, AnimatorParameterType type) const {
     std::string key(name);
     if (std::find(warned_.begin(), warned_.end(), key) == warned_.end()) {
         warned_.push_back(key);
-        log::Warn(Str("[anim] '", gameObject().name(), "': animator has no parameter '", name, "' of that type"));
+        log::Warn(
+            Str("[anim] '", gameObject().name(), "': animator has no parameter '", name, "' of that type"));
     }
     return -1;
 }
@@ -101,7 +106,9 @@ int Animator::ResolveLayer(std::string_view state, int layer) const {
     return -1;
 }
 
-bool Animator::HasState(std::string_view state, int layer) const { return ResolveLayer(state, layer) >= 0; }
+bool Animator::HasState(std::string_view state, int layer) const {
+    return ResolveLayer(state, layer) >= 0;
+}
 
 void Animator::Play(std::string_view state, int layer, float normalizedTime) {
     CrossFade(state, 0, layer, normalizedTime);
@@ -115,7 +122,8 @@ void Animator::CrossFade(std::string_view state, float duration, int layer, floa
         return;
     }
     if (layers_[l].inTransition) FinishTransition(l);
-    StartTransition(l, controller_->layers[l].FindState(state), std::max(0.0f, duration), normalizedTimeOffset);
+    StartTransition(l, controller_->layers[l].FindState(state), std::max(0.0f, duration),
+                    normalizedTimeOffset);
     Flush();
 }
 
@@ -162,10 +170,12 @@ bool Animator::IsInTransition(int layer) const {
 float Animator::TransitionProgress(int layer) const {
     if (!IsInTransition(layer)) return 0;
     const Layer& L = layers_[layer];
-    return L.transitionDuration > 0 ? std::clamp(L.transitionElapsed / L.transitionDuration, 0.0f, 1.0f) : 1.0f;
+    return L.transitionDuration > 0 ? std::clamp(L.transitionElapsed / L.transitionDuration, 0.0f, 1.0f)
+                                    : 1.0f;
 }
 
-void Animator::AddStateBehaviour(std::string_view state, std::shared_ptr<StateMachineBehaviour> behaviour, int layer) {
+void Animator::AddStateBehaviour(std::string_view state, std::shared_ptr<StateMachineBehaviour> behaviour,
+                                 int layer) {
     if (!behaviour || !controller_) return;
     bool found = false;
     for (int l = 0; l < layerCount(); ++l) {
@@ -175,7 +185,8 @@ void Animator::AddStateBehaviour(std::string_view state, std::shared_ptr<StateMa
         hooks_.push_back({l, s, behaviour});
         found = true;
     }
-    if (!found) log::Warn(Str("[anim] '", gameObject().name(), "': no state '", state, "' to attach a hook to"));
+    if (!found)
+        log::Warn(Str("[anim] '", gameObject().name(), "': no state '", state, "' to attach a hook to"));
 }
 
 float Animator::StateSpeed(int layer, int state) const {
@@ -200,7 +211,8 @@ void Animator::AdvancePlaying(int layer, Playing& p, float dt) {
     to += kTimeSlack;
     for (const auto& e : s.events) {
         if (!s.loop) {
-            if (from < e.time && e.time <= to) pending_.push_back({Pending::Fire, layer, p.state, e.name, {}});
+            if (from < e.time && e.time <= to)
+                pending_.push_back({Pending::Fire, layer, p.state, e.name, {}});
             continue;
         }
         // Once per loop that passes the event's point, even when one step spans several.
@@ -226,12 +238,24 @@ bool Animator::Passes(const AnimatorTransition& t, const Playing& from, float pr
         float v = values_[c.parameter];
         bool ok = false;
         switch (c.mode) {
-            case AnimatorConditionMode::If: ok = v != 0; break;
-            case AnimatorConditionMode::IfNot: ok = v == 0; break;
-            case AnimatorConditionMode::Greater: ok = v > c.threshold; break;
-            case AnimatorConditionMode::Less: ok = v < c.threshold; break;
-            case AnimatorConditionMode::Equals: ok = v == c.threshold; break;
-            case AnimatorConditionMode::NotEqual: ok = v != c.threshold; break;
+            case AnimatorConditionMode::If:
+                ok = v != 0;
+                break;
+            case AnimatorConditionMode::IfNot:
+                ok = v == 0;
+                break;
+            case AnimatorConditionMode::Greater:
+                ok = v > c.threshold;
+                break;
+            case AnimatorConditionMode::Less:
+                ok = v < c.threshold;
+                break;
+            case AnimatorConditionMode::Equals:
+                ok = v == c.threshold;
+                break;
+            case AnimatorConditionMode::NotEqual:
+                ok = v != c.threshold;
+                break;
         }
         if (!ok) return false;
     }
@@ -240,7 +264,8 @@ bool Animator::Passes(const AnimatorTransition& t, const Playing& from, float pr
 
 void Animator::StartTransition(int layer, int destination, float duration, float offset) {
     Layer& L = layers_[layer];
-    L.next = Playing{layer, destination, offset, offset * controller_->layers[layer].states[destination].length, true};
+    L.next = Playing{layer, destination, offset,
+                     offset * controller_->layers[layer].states[destination].length, true};
     L.inTransition = true;
     L.transitionElapsed = 0;
     L.transitionDuration = duration;
@@ -289,7 +314,8 @@ void Animator::Advance(float deltaTime) {
         if (!chosen) continue;
         // The triggers a transition used are spent.
         for (const auto& c : chosen->conditions)
-            if (controller_->parameters[c.parameter].type == AnimatorParameterType::Trigger) values_[c.parameter] = 0;
+            if (controller_->parameters[c.parameter].type == AnimatorParameterType::Trigger)
+                values_[c.parameter] = 0;
         StartTransition(l, chosen->destination, chosen->duration, chosen->offset);
     }
     Flush();
@@ -303,8 +329,10 @@ void Animator::Flush() {
     for (size_t i = 0; i < pending_.size(); ++i) {
         Pending p = pending_[i];
         auto run = [&](auto&& fn) {
-            if (engine) engine->Guard(this, "animation callback", fn);
-            else fn();
+            if (engine)
+                engine->Guard(this, "animation callback", fn);
+            else
+                fn();
         };
         if (p.kind == Pending::Fire) {
             for (auto& c : gameObject().components()) {

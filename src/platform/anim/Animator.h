@@ -69,7 +69,8 @@ public:
     Event<int, const std::string&> stateEntered;  // layer, state
     Event<int, const std::string&> stateExited;
     // Attaches a hook to a state in code (layer -1: every layer with that state).
-    void AddStateBehaviour(std::string_view state, std::shared_ptr<StateMachineBehaviour> behaviour, int layer = -1);
+    void AddStateBehaviour(std::string_view state, std::shared_ptr<StateMachineBehaviour> behaviour,
+                           int layer = -1);
 
     // One step of `deltaTime` seconds (scaled by `speed`); AnimatorSystem calls it.
     void Advance(float deltaTime);

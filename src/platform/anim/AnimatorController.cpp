@@ -24,7 +24,8 @@ struct Fault : std::runtime_error {
 float Number(const json& j, const char* key, float fallback, const std::string& where) {
     auto it = j.find(key);
     if (it == j.end()) return fallback;
-    if (!it->is_number() || !std::isfinite(it->get<double>())) throw Fault(Str(where, ": '", key, "' must be a number"));
+    if (!it->is_number() || !std::isfinite(it->get<double>()))
+        throw Fault(Str(where, ": '", key, "' must be a number"));
     return it->get<float>();
 }
 
@@ -55,12 +56,18 @@ const json& Array(const json& j, const char* key, const std::string& where) {
 
 AnimatorConditionMode ParseMode(const std::string& op, const std::string& where) {
     static const std::map<std::string, AnimatorConditionMode> modes = {
-        {"if", AnimatorConditionMode::If},         {"true", AnimatorConditionMode::If},
-        {"ifNot", AnimatorConditionMode::IfNot},   {"false", AnimatorConditionMode::IfNot},
-        {"greater", AnimatorConditionMode::Greater}, {">", AnimatorConditionMode::Greater},
-        {"less", AnimatorConditionMode::Less},     {"<", AnimatorConditionMode::Less},
-        {"equals", AnimatorConditionMode::Equals}, {"==", AnimatorConditionMode::Equals},
-        {"notEqual", AnimatorConditionMode::NotEqual}, {"!=", AnimatorConditionMode::NotEqual}};
+        {"if", AnimatorConditionMode::If},
+        {"true", AnimatorConditionMode::If},
+        {"ifNot", AnimatorConditionMode::IfNot},
+        {"false", AnimatorConditionMode::IfNot},
+        {"greater", AnimatorConditionMode::Greater},
+        {">", AnimatorConditionMode::Greater},
+        {"less", AnimatorConditionMode::Less},
+        {"<", AnimatorConditionMode::Less},
+        {"equals", AnimatorConditionMode::Equals},
+        {"==", AnimatorConditionMode::Equals},
+        {"notEqual", AnimatorConditionMode::NotEqual},
+        {"!=", AnimatorConditionMode::NotEqual}};
     auto it = modes.find(op);
     if (it == modes.end()) throw Fault(Str(where, ": unknown condition '", op, "'"));
     return it->second;
@@ -89,11 +96,12 @@ AnimatorTransition ParseTransition(const json& t, const AnimatorController& c, c
         if (cond.parameter < 0) throw Fault(Str(at, ": condition on unknown parameter '", param, "'"));
         auto type = c.parameters[cond.parameter].type;
         bool flag = type == AnimatorParameterType::Bool || type == AnimatorParameterType::Trigger;
-        cond.mode = ParseMode(String(cj, "op", at, false).empty() ? (flag ? "if" : "greater")
-                                                                   : String(cj, "op", at, false),
-                              at);
+        cond.mode = ParseMode(
+            String(cj, "op", at, false).empty() ? (flag ? "if" : "greater") : String(cj, "op", at, false),
+            at);
         bool flagMode = cond.mode == AnimatorConditionMode::If || cond.mode == AnimatorConditionMode::IfNot;
-        if (flag != flagMode) throw Fault(Str(at, ": condition '", param, "' does not suit its parameter type"));
+        if (flag != flagMode)
+            throw Fault(Str(at, ": condition '", param, "' does not suit its parameter type"));
         if (type == AnimatorParameterType::Trigger && cond.mode != AnimatorConditionMode::If)
             throw Fault(Str(at, ": a trigger condition can only test that it is set"));
         cond.threshold = Number(cj, "value", 0, at);
@@ -144,16 +152,23 @@ AnimatorControllerPtr AnimatorController::Parse(std::string_view text, std::stri
             p.name = String(pj, "name", "parameter", true);
             std::string where = Str("parameter '", p.name, "'");
             std::string type = String(pj, "type", where, true);
-            if (type == "float") p.type = AnimatorParameterType::Float;
-            else if (type == "int") p.type = AnimatorParameterType::Int;
-            else if (type == "bool") p.type = AnimatorParameterType::Bool;
-            else if (type == "trigger") p.type = AnimatorParameterType::Trigger;
-            else throw Fault(Str(where, ": unknown type '", type, "' (float, int, bool, trigger)"));
+            if (type == "float")
+                p.type = AnimatorParameterType::Float;
+            else if (type == "int")
+                p.type = AnimatorParameterType::Int;
+            else if (type == "bool")
+                p.type = AnimatorParameterType::Bool;
+            else if (type == "trigger")
+                p.type = AnimatorParameterType::Trigger;
+            else
+                throw Fault(Str(where, ": unknown type '", type, "' (float, int, bool, trigger)"));
             if (c->FindParameter(p.name) >= 0) throw Fault(Str(where, ": defined twice"));
             if (pj.contains("default")) {
                 const json& d = pj["default"];
-                if (d.is_boolean()) p.defaultValue = d.get<bool>() ? 1.0f : 0.0f;
-                else p.defaultValue = Number(pj, "default", 0, where);
+                if (d.is_boolean())
+                    p.defaultValue = d.get<bool>() ? 1.0f : 0.0f;
+                else
+                    p.defaultValue = Number(pj, "default", 0, where);
             }
             if (p.type == AnimatorParameterType::Int) p.defaultValue = std::round(p.defaultValue);
             c->parameters.push_back(p);
@@ -185,7 +200,8 @@ AnimatorControllerPtr AnimatorController::Parse(std::string_view text, std::stri
                 std::string sp = String(sj, "speedParameter", sw, false);
                 if (!sp.empty()) {
                     s.speedParameter = c->FindParameter(sp);
-                    if (s.speedParameter < 0 || c->parameters[s.speedParameter].type != AnimatorParameterType::Float)
+                    if (s.speedParameter < 0 ||
+                        c->parameters[s.speedParameter].type != AnimatorParameterType::Float)
                         throw Fault(Str(sw, ": 'speedParameter' must name a float parameter"));
                 }
                 for (const json& ej : Array(sj, "events", sw)) {
@@ -193,7 +209,8 @@ AnimatorControllerPtr AnimatorController::Parse(std::string_view text, std::stri
                     AnimationEventDef e;
                     e.name = String(ej, "name", sw + " event", true);
                     e.time = Number(ej, "time", 0, Str(sw, " event '", e.name, "'"));
-                    if (e.time < 0 || e.time > 1) throw Fault(Str(sw, " event '", e.name, "': 'time' must be 0..1"));
+                    if (e.time < 0 || e.time > 1)
+                        throw Fault(Str(sw, " event '", e.name, "': 'time' must be 0..1"));
                     s.events.push_back(e);
                 }
                 for (const json& bj : Array(sj, "behaviours", sw)) {
@@ -232,7 +249,8 @@ AnimatorControllerPtr AnimatorController::Load(const std::filesystem::path& file
     return Parse(text.str(), file.string(), error);
 }
 
-AnimatorControllerPtr AnimatorController::FromAssets(const std::filesystem::path& folder, std::string_view name) {
+AnimatorControllerPtr AnimatorController::FromAssets(const std::filesystem::path& folder,
+                                                     std::string_view name) {
     static std::mutex mutex;
     static std::map<std::string, AnimatorControllerPtr> cache;
     auto path = folder / (std::string(name) + ".json");

@@ -27,9 +27,9 @@ struct AnimatorTransition {
     int destination = -1;  // state index in the layer
     std::vector<AnimatorCondition> conditions;
     bool hasExitTime = false;
-    float exitTime = 1;   // normalized time of the source state
-    float duration = 0;   // seconds of cross-fade
-    float offset = 0;     // normalized time the destination starts at
+    float exitTime = 1;                // normalized time of the source state
+    float duration = 0;                // seconds of cross-fade
+    float offset = 0;                  // normalized time the destination starts at
     bool canTransitionToSelf = false;  // any-state transitions only
 };
 
@@ -74,11 +74,12 @@ public:
     // Builds a controller from JSON text; null with the reason in `error`
     // (the reason names `sourceName` and the faulty state or transition).
     static std::shared_ptr<const AnimatorController> Parse(std::string_view json, std::string_view sourceName,
+                                                           std::string& error);
+    static std::shared_ptr<const AnimatorController> Load(const std::filesystem::path& file,
                                                           std::string& error);
-    static std::shared_ptr<const AnimatorController> Load(const std::filesystem::path& file, std::string& error);
     // Loads "<folder>/<name>.json" once and keeps it; null (logged) on failure.
     static std::shared_ptr<const AnimatorController> FromAssets(const std::filesystem::path& folder,
-                                                               std::string_view name);
+                                                                std::string_view name);
 };
 
 using AnimatorControllerPtr = std::shared_ptr<const AnimatorController>;

@@ -25,12 +25,15 @@ void AnimatorSystem::Unregister(Animator* a) {
     auto it = std::find(animators_.begin(), animators_.end(), a);
     if (it == animators_.end()) return;
     // An event handler may disable an animator mid-frame; blank its slot until the loop ends.
-    if (iterating_) *it = nullptr;
-    else animators_.erase(it);
+    if (iterating_)
+        *it = nullptr;
+    else
+        animators_.erase(it);
 }
 
 size_t AnimatorSystem::count() const {
-    return static_cast<size_t>(std::count_if(animators_.begin(), animators_.end(), [](Animator* a) { return a; }));
+    return static_cast<size_t>(
+        std::count_if(animators_.begin(), animators_.end(), [](Animator* a) { return a; }));
 }
 
 void AnimatorSystem::OnAnimate(float deltaTime) {

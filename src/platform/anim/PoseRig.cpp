@@ -18,8 +18,12 @@ Transform* FindDeep(Transform& t, std::string_view name) {
     return nullptr;
 }
 
-float Wave(float n, float cycles = 1) { return std::sin(2 * math::Pi * n * cycles); }
-float Ease(float t) { return math::SmoothStep(0, 1, t); }
+float Wave(float n, float cycles = 1) {
+    return std::sin(2 * math::Pi * n * cycles);
+}
+float Ease(float t) {
+    return math::SmoothStep(0, 1, t);
+}
 
 }  // namespace
 
@@ -103,7 +107,9 @@ Pose PoseRig::Evaluate(std::string_view name, float normalized, float seconds) {
     return p;
 }
 
-void PoseRig::Awake() { Rebind(); }
+void PoseRig::Awake() {
+    Rebind();
+}
 
 void PoseRig::Rebind() {
     animator_ = GetComponent<Animator>();
@@ -126,7 +132,8 @@ Pose PoseRig::Current() const {
         // On upper layers a state without a pose lets the layers below show through.
         auto poseOf = [&](const AnimatorStateInfo& s) { return s.pose.empty() && l > 0 ? pose : of(s); };
         if (next.valid) {
-            pose = Pose::Lerp(pose, Pose::Lerp(poseOf(cur), poseOf(next), animator_->TransitionProgress(l)), w);
+            pose =
+                Pose::Lerp(pose, Pose::Lerp(poseOf(cur), poseOf(next), animator_->TransitionProgress(l)), w);
         } else if (!(cur.pose.empty() && l > 0)) {
             pose = Pose::Lerp(pose, of(cur), w);
         }

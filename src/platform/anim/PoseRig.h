@@ -24,7 +24,8 @@ struct Pose {
 class PoseRig : public Component {
 public:
     // Names of the parts below this object, searched at any depth.
-    std::array<std::string, Pose::kCount> partNames{"Body", "Head", "ArmL", "ArmR", "LegL", "LegR", "StackRig"};
+    std::array<std::string, Pose::kCount> partNames{"Body", "Head", "ArmL",    "ArmR",
+                                                    "LegL", "LegR", "StackRig"};
     float amount = 1;  // 0 leaves the figure at rest
 
     // The pose `name` shows `normalized` of the way through (loops repeat) after `seconds`.

@@ -11,7 +11,9 @@ std::map<std::string, StateMachineBehaviour::Factory, std::less<>>& Factories() 
 }
 }  // namespace
 
-void StateMachineBehaviour::Register(std::string name, Factory factory) { Factories()[std::move(name)] = std::move(factory); }
+void StateMachineBehaviour::Register(std::string name, Factory factory) {
+    Factories()[std::move(name)] = std::move(factory);
+}
 
 std::unique_ptr<StateMachineBehaviour> StateMachineBehaviour::Create(std::string_view name) {
     auto it = Factories().find(name);

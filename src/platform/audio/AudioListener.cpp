@@ -12,10 +12,16 @@ std::vector<AudioListener*>& Listeners() {
 }
 }  // namespace
 
-AudioListener* AudioListener::Current() { return Listeners().empty() ? nullptr : Listeners().front(); }
+AudioListener* AudioListener::Current() {
+    return Listeners().empty() ? nullptr : Listeners().front();
+}
 
-void AudioListener::OnEnable() { Listeners().push_back(this); }
+void AudioListener::OnEnable() {
+    Listeners().push_back(this);
+}
 
-void AudioListener::OnDisable() { std::erase(Listeners(), this); }
+void AudioListener::OnDisable() {
+    std::erase(Listeners(), this);
+}
 
 }  // namespace platform

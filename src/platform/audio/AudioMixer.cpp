@@ -82,6 +82,8 @@ bool AudioMixer::GetFloat(std::string_view parameter, float& dB) const {
     return true;
 }
 
-bool AudioMixer::ClearFloat(std::string_view parameter) { return SetFloat(parameter, 0.0f); }
+bool AudioMixer::ClearFloat(std::string_view parameter) {
+    return SetFloat(parameter, 0.0f);
+}
 
 }  // namespace platform

@@ -18,7 +18,9 @@ void AudioSource::OnEnable() {
     if (playOnAwake && clip) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
 void AudioSource::OnDestroy() {
     if (!system_) return;
@@ -74,9 +76,13 @@ void AudioSource::PlayOneShot(AudioClipPtr oneShot, float volumeScale) {
     system_->StartVoice(std::move(oneShot), CurrentParams(), owner_, std::max(0.0f, volumeScale), true);
 }
 
-bool AudioSource::isPlaying() const { return system_ && system_->IsOwnerPlaying(owner_); }
+bool AudioSource::isPlaying() const {
+    return system_ && system_->IsOwnerPlaying(owner_);
+}
 
-float AudioSource::time() const { return system_ ? system_->VoiceTime(main_) : 0.0f; }
+float AudioSource::time() const {
+    return system_ ? system_->VoiceTime(main_) : 0.0f;
+}
 
 void AudioSource::SyncVoices() {
     if (system_ && system_->IsOwnerPlaying(owner_)) system_->UpdateOwner(owner_, CurrentParams());

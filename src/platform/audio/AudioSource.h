@@ -19,8 +19,8 @@ public:
     bool mute = false;
     // 0 = plain 2D, 1 = fully positioned from the listener.
     float spatialBlend = 0;
-    float minDistance = 1;   // full volume up to here
-    float maxDistance = 50;  // attenuation stops here
+    float minDistance = 1;                             // full volume up to here
+    float maxDistance = 50;                            // attenuation stops here
     AudioMixerGroup* outputAudioMixerGroup = nullptr;  // the master when null
 
     // Restarts the clip from the beginning (one-shots keep playing).
@@ -28,6 +28,7 @@ public:
     void Stop();  // everything this source plays, one-shots included
     // Overlaps a sound on top of whatever plays; does not change `clip`.
     void PlayOneShot(AudioClipPtr oneShot, float volumeScale = 1);
+    // True while the clip or any one-shot of this source still plays.
     bool isPlaying() const;
     float time() const;  // seconds into `clip`
 

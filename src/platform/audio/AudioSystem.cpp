@@ -51,7 +51,9 @@ AudioSystem::AudioSystem(AudioSettings settings) : settings_(settings) {
     SDL_PauseAudioDevice(device_, 0);
 }
 
-AudioSystem::~AudioSystem() { OnShutdown(); }
+AudioSystem::~AudioSystem() {
+    OnShutdown();
+}
 
 void AudioSystem::OnShutdown() {
     if (device_) {
@@ -82,8 +84,8 @@ void AudioSystem::Callback(void* user, uint8_t* stream, int len) {
     self->Render(reinterpret_cast<float*>(stream), len / int(sizeof(float) * 2));
 }
 
-VoiceId AudioSystem::StartVoice(AudioClipPtr clip, const VoiceParams& params, uint64_t owner, float volumeScale,
-                                bool oneShot) {
+VoiceId AudioSystem::StartVoice(AudioClipPtr clip, const VoiceParams& params, uint64_t owner,
+                                float volumeScale, bool oneShot) {
     if (!clip || clip->samples() == 0) return {};
     std::lock_guard lock(mutex_);
     for (uint32_t i = 0; i < voices_.size(); ++i) {
@@ -172,7 +174,8 @@ void AudioSystem::MixVoice(Voice& v, float* out, int frames, float busGain) {
     const float* data = clip.data().data();
     const int n = clip.samples();
     const int ch = clip.channels();
-    const double step = std::clamp(v.params.pitch, 0.05f, 8.0f) * double(clip.frequency()) / settings_.sampleRate;
+    const double step =
+        std::clamp(v.params.pitch, 0.05f, 8.0f) * double(clip.frequency()) / settings_.sampleRate;
     const float targetL = v.params.gainLeft * v.scale * busGain;
     const float targetR = v.params.gainRight * v.scale * busGain;
     // Ramp gain changes over the block so volume and pan moves do not click.
@@ -231,7 +234,9 @@ void AudioSystem::Register(AudioSource* s) {
     if (std::find(sources_.begin(), sources_.end(), s) == sources_.end()) sources_.push_back(s);
 }
 
-void AudioSystem::Unregister(AudioSource* s) { std::erase(sources_, s); }
+void AudioSystem::Unregister(AudioSource* s) {
+    std::erase(sources_, s);
+}
 
 void AudioSystem::SyncSources() {
     for (size_t i = 0; i < sources_.size(); ++i) sources_[i]->SyncVoices();

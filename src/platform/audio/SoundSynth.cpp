@@ -88,7 +88,8 @@ bool SoundSynth::Parse(std::string_view text, std::string name, SoundRecipe& out
             // A "notes" list is shorthand for a run of equal layers, one per note.
             if (lj.is_object() && lj.contains("notes")) {
                 const json& notes = lj["notes"];
-                if (!notes.is_array() || notes.empty()) throw std::runtime_error("'notes' must be a non-empty array");
+                if (!notes.is_array() || notes.empty())
+                    throw std::runtime_error("'notes' must be a non-empty array");
                 float step = Num(lj, "step", 0.08f, 0.001f, 5);
                 for (size_t i = 0; i < notes.size(); ++i) {
                     if (!notes[i].is_number()) throw std::runtime_error("'notes' holds a non-number");
@@ -136,10 +137,18 @@ AudioClipPtr SoundSynth::Render(const SoundRecipe& recipe) {
             float p = static_cast<float>(phase);
             float s;
             switch (l.wave) {
-                case SynthLayer::Wave::Sine: s = std::sin(2 * math::Pi * p); break;
-                case SynthLayer::Wave::Square: s = p < l.duty ? 1.0f : -1.0f; break;
-                case SynthLayer::Wave::Saw: s = 2 * p - 1; break;
-                case SynthLayer::Wave::Triangle: s = 1 - 4 * std::fabs(p - 0.5f); break;
+                case SynthLayer::Wave::Sine:
+                    s = std::sin(2 * math::Pi * p);
+                    break;
+                case SynthLayer::Wave::Square:
+                    s = p < l.duty ? 1.0f : -1.0f;
+                    break;
+                case SynthLayer::Wave::Saw:
+                    s = 2 * p - 1;
+                    break;
+                case SynthLayer::Wave::Triangle:
+                    s = 1 - 4 * std::fabs(p - 0.5f);
+                    break;
                 default:
                     noise ^= noise << 13;
                     noise ^= noise >> 17;

@@ -12,15 +12,15 @@ namespace platform {
 struct SynthLayer {
     enum class Wave { Sine, Square, Saw, Triangle, Noise };
     Wave wave = Wave::Sine;
-    float start = 0;     // seconds into the clip
+    float start = 0;  // seconds into the clip
     float duration = 0.1f;
     float freq = 440;    // Hz at the start
     float freqEnd = -1;  // Hz at the end; negative keeps `freq`
     bool expSweep = true;
     float amp = 1;
     float attack = 0.005f, decay = 0.05f, sustain = 1, release = 0.05f;
-    float lowpass = 0;   // Hz, 0 = off
-    float highpass = 0;  // Hz, 0 = off
+    float lowpass = 0;                        // Hz, 0 = off
+    float highpass = 0;                       // Hz, 0 = off
     float vibratoRate = 0, vibratoDepth = 0;  // Hz, semitones
     float duty = 0.5f;                        // square waves
     uint32_t seed = 1;                        // noise

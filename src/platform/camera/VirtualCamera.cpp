@@ -30,7 +30,9 @@ float Wobble(double t, float freq, float phase) {
 
 }  // namespace
 
-const std::vector<VirtualCamera*>& VirtualCamera::All() { return Registry(); }
+const std::vector<VirtualCamera*>& VirtualCamera::All() {
+    return Registry();
+}
 
 void VirtualCamera::Awake() {
     // From the seeded generator, so the same seed shakes the same way.
@@ -44,12 +46,22 @@ void VirtualCamera::OnEnable() {
     valid_ = false;
 }
 
-void VirtualCamera::OnDisable() { std::erase(Registry(), this); }
+void VirtualCamera::OnDisable() {
+    std::erase(Registry(), this);
+}
 
-void VirtualCamera::SetFollow(Transform* target) { follow_ = target ? &target->gameObject() : nullptr; }
-void VirtualCamera::SetLookAt(Transform* target) { lookAt_ = target ? &target->gameObject() : nullptr; }
-Transform* VirtualCamera::follow() const { return follow_ ? &follow_->transform() : nullptr; }
-Transform* VirtualCamera::lookAt() const { return lookAt_ ? &lookAt_->transform() : nullptr; }
+void VirtualCamera::SetFollow(Transform* target) {
+    follow_ = target ? &target->gameObject() : nullptr;
+}
+void VirtualCamera::SetLookAt(Transform* target) {
+    lookAt_ = target ? &target->gameObject() : nullptr;
+}
+Transform* VirtualCamera::follow() const {
+    return follow_ ? &follow_->transform() : nullptr;
+}
+Transform* VirtualCamera::lookAt() const {
+    return lookAt_ ? &lookAt_->transform() : nullptr;
+}
 
 void VirtualCamera::UpdateCameraState(float dt) {
     Transform& self = transform();
@@ -86,9 +98,11 @@ void VirtualCamera::UpdateCameraState(float dt) {
     state_ = {position, rotation, fieldOfView};
     if (amplitudeGain != 0) {
         noiseTime_ += double(dt) * frequencyGain;
-        Vector3 shakePos{Wobble(noiseTime_, noiseFrequency.x, phase_[0]), Wobble(noiseTime_, noiseFrequency.y, phase_[1]),
+        Vector3 shakePos{Wobble(noiseTime_, noiseFrequency.x, phase_[0]),
+                         Wobble(noiseTime_, noiseFrequency.y, phase_[1]),
                          Wobble(noiseTime_, noiseFrequency.z, phase_[2])};
-        Vector3 shakeRot{Wobble(noiseTime_, noiseFrequency.y, phase_[3]), Wobble(noiseTime_, noiseFrequency.x, phase_[4]),
+        Vector3 shakeRot{Wobble(noiseTime_, noiseFrequency.y, phase_[3]),
+                         Wobble(noiseTime_, noiseFrequency.x, phase_[4]),
                          Wobble(noiseTime_, noiseFrequency.z, phase_[5])};
         state_.position += math::Rotate(rotation, shakePos * noisePositionAmplitude * amplitudeGain);
         state_.rotation = rotation * math::Euler(shakeRot * noiseRotationAmplitude * amplitudeGain);

@@ -247,6 +247,7 @@ void Engine::RunUpdates(std::vector<Component*>& list, int which) {
         switch (which) {
             case 0:
                 Guard(c, "Update", [&] { c->Update(); });
+                if (list[i] != c) break;  // destroyed at once by its own callback
                 if (!c->hasUpdate_ && c->updateIndex_ >= 0) {
                     list[i] = nullptr;
                     c->updateIndex_ = -1;
@@ -255,6 +256,7 @@ void Engine::RunUpdates(std::vector<Component*>& list, int which) {
                 break;
             case 1:
                 Guard(c, "LateUpdate", [&] { c->LateUpdate(); });
+                if (list[i] != c) break;  // destroyed at once by its own callback
                 if (!c->hasLateUpdate_ && c->lateIndex_ >= 0) {
                     list[i] = nullptr;
                     c->lateIndex_ = -1;
@@ -263,6 +265,7 @@ void Engine::RunUpdates(std::vector<Component*>& list, int which) {
                 break;
             default:
                 Guard(c, "FixedUpdate", [&] { c->FixedUpdate(); });
+                if (list[i] != c) break;  // destroyed at once by its own callback
                 if (!c->hasFixedUpdate_ && c->fixedIndex_ >= 0) {
                     list[i] = nullptr;
                     c->fixedIndex_ = -1;
@@ -468,6 +471,20 @@ size_t Engine::routineCount() const {
     return n;
 }
 
+bool Engine::CheckCondition(RoutineTask& t) {
+    // A WaitUntil predicate is routine code: what it throws ends that routine, not the frame.
+    const char* what = "a routine's wait condition";
+    try {
+        return t.check(t.ctx);
+    } catch (const std::exception& e) {
+        LogException(t.owner, what, e.what());
+    } catch (...) {
+        LogException(t.owner, what, "unknown exception");
+    }
+    t.stopRequested = true;
+    return false;
+}
+
 void Engine::ResumeRoutines(bool endOfFrame) {
     const int fc = time_.frameCount_;
     const double now = time_.timeAsDouble();
@@ -484,11 +501,12 @@ void Engine::ResumeRoutines(bool endOfFrame) {
                 case WaitKind::NextFrame: ready = true; break;
                 case WaitKind::GameTime: ready = now >= t.wake - 1e-9; break;
                 case WaitKind::RealTime: ready = real >= t.wake - 1e-9; break;
-                case WaitKind::Until: ready = t.check(t.ctx); break;
+                case WaitKind::Until: ready = CheckCondition(t); break;
                 default: break;
             }
         }
         if (ready) ResumeTask(t);
+        else if (t.stopRequested && !t.done) FinishTask(t);  // its wait condition threw
     }
     if (tasksDirty_) {
         for (auto* t : tasks_)

@@ -135,6 +135,7 @@ private:
     void RunUpdates(std::vector<Component*>& list, int which);
     void ResumeRoutines(bool endOfFrame);
     void ResumeTask(RoutineTask& t);
+    bool CheckCondition(RoutineTask& t);
     void FinishTask(RoutineTask& t);
     void ProcessDestroys();
     void DestroyComponentNow(Component& c);

@@ -282,6 +282,7 @@ struct PhysicsWorld::Impl {
         // Rolling friction lets scattered bricks stop rolling and fall asleep.
         body.setRollingFriction(0.02f);
         body.setSpinningFriction(0.02f);
+        body.setSleepingThresholds(1.0f, 1.2f);
         if (rb.continuousCollision() && b.compound->getNumChildShapes() > 0) {
             btVector3 mn, mx;
             b.compound->getAabb(btTransform::getIdentity(), mn, mx);

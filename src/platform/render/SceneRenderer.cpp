@@ -140,7 +140,7 @@ out vec2 vNdc;
 void main() {
     vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
     vNdc = p;
-    gl_Position = vec4(p, 0.9999, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: only where nothing was drawn
 }
 )";
 
@@ -528,13 +528,16 @@ void SceneRenderer::RenderCamera(Camera& cam, int width, int height) {
             break;
     }
     Matrix4 viewProj = cam.projectionMatrix() * cam.worldToCameraMatrix();
-    if (cam.clearFlags == CameraClearFlags::Skybox) DrawSky(cam, viewProj);
     Frustum frustum(viewProj);
     Vector3 camPos = cam.transform().position();
 
     // Gather: opaque batches keyed by mesh, material and slot; transparent ones one by one.
     using Key = std::tuple<const Mesh*, const Material*, int>;
-    std::map<Key, std::vector<Instance>> batches;
+    struct Batch {
+        float nearest = 1e30f;
+        std::vector<Instance> list;
+    };
+    std::map<Key, Batch> batches;
     struct Blended {
         float dist;
         const Mesh* mesh;
@@ -557,7 +560,9 @@ void SceneRenderer::RenderCamera(Camera& cam, int width, int height) {
             if ((m && m->isTransparent()) || r->tint.a < 0.999f) {
                 blended.push_back({glm::distance(centre, camPos), &mesh, m, s, inst});
             } else {
-                batches[{&mesh, m, s}].push_back(inst);
+                Batch& b = batches[{&mesh, m, s}];
+                b.list.push_back(inst);
+                b.nearest = std::min(b.nearest, glm::distance(centre, camPos));
             }
         }
     }
@@ -566,9 +571,21 @@ void SceneRenderer::RenderCamera(Camera& cam, int width, int height) {
     SetFrameUniforms(p, cam, viewProj);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    for (auto& [key, list] : batches) {
-        BindMaterial(p, std::get<1>(key), false);
-        DrawInstanced(*std::get<0>(key), std::get<2>(key), list.data(), list.size());
+    // Nearest first, so the depth test spares the shading of hidden pixels (it
+    // matters most on software renderers).
+    std::vector<std::pair<const Key*, Batch*>> order;
+    order.reserve(batches.size());
+    for (auto& [key, b] : batches) order.push_back({&key, &b});
+    std::sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.second->nearest < b.second->nearest; });
+    for (auto& [key, b] : order) {
+        BindMaterial(p, std::get<1>(*key), false);
+        DrawInstanced(*std::get<0>(*key), std::get<2>(*key), b->list.data(), b->list.size());
+    }
+    // The sky fills only what the opaque pass left at the far plane.
+    if (cam.clearFlags == CameraClearFlags::Skybox) {
+        DrawSky(cam, viewProj);
+        glUseProgram(p.id);
+        glEnable(GL_CULL_FACE);
     }
 
     // Outlines: the back faces of a slightly grown hull, in the outline colour.

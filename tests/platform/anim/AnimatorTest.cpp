@@ -73,12 +73,16 @@ struct AnimFixture : ::testing::Test {
         anim = g->AddComponent<Animator>();
         events = g->AddComponent<Listener>();
         anim->SetController(c);
-        anim->stateEntered.Subscribe([this](int l, const std::string& s) { hooks.push_back(Str("enter ", s, " ", l)); });
-        anim->stateExited.Subscribe([this](int l, const std::string& s) { hooks.push_back(Str("exit ", s, " ", l)); });
+        anim->stateEntered.Subscribe(
+            [this](int l, const std::string& s) { hooks.push_back(Str("enter ", s, " ", l)); });
+        anim->stateExited.Subscribe(
+            [this](int l, const std::string& s) { hooks.push_back(Str("exit ", s, " ", l)); });
     }
     void TearDown() override { gHookLog = nullptr; }
     std::string State(int layer = 0) { return anim->GetCurrentAnimatorStateInfo(layer).name; }
-    int Count(const std::string& name) { return static_cast<int>(std::count(events->heard.begin(), events->heard.end(), name)); }
+    int Count(const std::string& name) {
+        return static_cast<int>(std::count(events->heard.begin(), events->heard.end(), name));
+    }
 };
 
 TEST_F(AnimFixture, TriggerFiresOnceAndIsSpent) {
@@ -288,7 +292,8 @@ TEST(AnimatorAssets, GameControllersLoadWithTheNamesTheGameUses) {
 
 TEST(AnimatorAssets, SceneTransitionCoversPausesAndOpens) {
     test::TestWorld world;
-    auto c = AnimatorController::FromAssets(std::filesystem::path(BS_SOURCE_DIR) / "assets/animators", "Transition");
+    auto c = AnimatorController::FromAssets(std::filesystem::path(BS_SOURCE_DIR) / "assets/animators",
+                                            "Transition");
     ASSERT_TRUE(c);
     auto* a = world.Create("transition")->AddComponent<Animator>();
     a->SetController(c);
@@ -325,7 +330,8 @@ TEST(AnimatorAssets, BrokenControllersSayWhatIsWrong) {
         {R"({"layers": []})", "non-empty"},
         {R"({"parameters": [{"name": "x", "type": "vector"}], "layers": [{"name": "B", "states": [{"name": "A"}]}]})",
          "unknown type 'vector'"},
-        {R"({"layers": [{"name": "B", "states": [{"name": "A", "length": 0}]}]})", "'length' must be above 0"},
+        {R"({"layers": [{"name": "B", "states": [{"name": "A", "length": 0}]}]})",
+         "'length' must be above 0"},
         {R"({"layers": [{"name": "B", "states": [{"name": "A", "transitions": [{"to": "Z", "exitTime": 1}]}]}]})",
          "unknown state 'Z'"},
         {R"({"layers": [{"name": "B", "states": [{"name": "A", "transitions": [{"to": "A", "conditions": [{"param": "q"}]}]}]}]})",
@@ -335,9 +341,11 @@ TEST(AnimatorAssets, BrokenControllersSayWhatIsWrong) {
         {R"({"parameters": [{"name": "t", "type": "trigger"}], "layers": [{"name": "B", "states": [{"name": "A",
             "transitions": [{"to": "A", "conditions": [{"param": "t", "op": "greater"}]}]}]}]})",
          "does not suit"},
-        {R"({"layers": [{"name": "B", "states": [{"name": "A", "events": [{"name": "e", "time": 2}]}]}]})", "0..1"},
+        {R"({"layers": [{"name": "B", "states": [{"name": "A", "events": [{"name": "e", "time": 2}]}]}]})",
+         "0..1"},
         {R"({"layers": [{"name": "B", "default": "Q", "states": [{"name": "A"}]}]})", "default state 'Q'"},
-        {R"({"layers": [{"name": "B", "states": [{"name": "A", "loop": "yes"}]}]})", "'loop' must be true or false"},
+        {R"({"layers": [{"name": "B", "states": [{"name": "A", "loop": "yes"}]}]})",
+         "'loop' must be true or false"},
     };
     for (auto& c : cases) {
         std::string error;
@@ -356,7 +364,8 @@ TEST(AnimatorAssets, BrokenControllersSayWhatIsWrong) {
 
 TEST(PoseRigTest, StatesDriveTheFiguresParts) {
     test::TestWorld world;
-    auto c = AnimatorController::FromAssets(std::filesystem::path(BS_SOURCE_DIR) / "assets/animators", "Fighter");
+    auto c =
+        AnimatorController::FromAssets(std::filesystem::path(BS_SOURCE_DIR) / "assets/animators", "Fighter");
     ASSERT_TRUE(c);
     auto* root = world.Create("fighter");
     auto* body = world.Create("Body", &root->transform());
@@ -367,7 +376,9 @@ TEST(PoseRigTest, StatesDriveTheFiguresParts) {
     a->SetController(c);
     auto* rig = root->AddComponent<PoseRig>();
     ASSERT_TRUE(rig->part(Pose::LegR));
-    auto legAngle = [&](Pose::Part p) { return math::SignedAngle(math::Up, rig->part(p)->localRotation() * math::Up, math::Right); };
+    auto legAngle = [&](Pose::Part p) {
+        return math::SignedAngle(math::Up, rig->part(p)->localRotation() * math::Up, math::Right);
+    };
 
     a->Play("Run");
     a->SetBool("Run", true);
@@ -398,7 +409,8 @@ TEST(PoseRigTest, EveryGamePoseMovesSomething) {
         // Away from rest at some point of the state.
         float spread = 0;
         Pose a = PoseRig::Evaluate(name, 0.3f, 0.7f);
-        for (int i = 0; i < Pose::kCount; ++i) spread += math::Magnitude(a.euler[i]) + 100 * math::Magnitude(a.position[i]);
+        for (int i = 0; i < Pose::kCount; ++i)
+            spread += math::Magnitude(a.euler[i]) + 100 * math::Magnitude(a.position[i]);
         EXPECT_GT(spread, 5.0f) << name;
     }
     Pose none = PoseRig::Evaluate("", 0.5f, 1);

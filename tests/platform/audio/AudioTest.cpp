@@ -49,8 +49,8 @@ struct AudioFixture : ::testing::Test {
 TEST(AudioMixerTest, DecibelsToGain) {
     struct Case {
         float dB, gain;
-    } cases[] = {{0, 1}, {-6.0206f, 0.5f}, {6.0206f, 2}, {-20, 0.1f}, {-40, 0.01f}, {-79.9f, 1.0116e-4f},
-                 {-80, 0}, {-120, 0}, {-INFINITY, 0}};
+    } cases[] = {{0, 1},   {-6.0206f, 0.5f}, {6.0206f, 2},  {-20, 0.1f}, {-40, 0.01f}, {-79.9f, 1.0116e-4f},
+                 {-80, 0}, {-120, 0},        {-INFINITY, 0}};
     for (auto c : cases) EXPECT_NEAR(AudioMixer::DbToGain(c.dB), c.gain, c.gain * 1e-3f + 1e-9f) << c.dB;
     EXPECT_FLOAT_EQ(AudioMixer::DbToGain(-80), 0.0f);
 }
@@ -208,10 +208,11 @@ TEST(SoundRecipeTest, EveryRecipeRendersASensibleClip) {
     test::LogCapture logs;
     int made = audio.sounds().LoadRecipes(std::filesystem::path(BS_SOURCE_DIR) / "assets/sounds");
     EXPECT_TRUE(logs.lines().empty()) << logs.lines().front();
-    const char* needed[] = {"Button", "Stone", "StoneFall", "CoinCollected", "Powerup1", "PowerUp2",
-                            "PowerUpHealth", "PowerUpSpeed", "PowerUpShield", "PowerUpMagnet", "PowerUpAdder",
-                            "CastleUpgrade1", "CastleUpgrade2", "CastleUpgrade3", "Win", "Fail", "Balista",
-                            "BalistaShot", "Arrow", "Hit"};
+    const char* needed[] = {"Button",         "Stone",          "StoneFall",     "CoinCollected",
+                            "Powerup1",       "PowerUp2",       "PowerUpHealth", "PowerUpSpeed",
+                            "PowerUpShield",  "PowerUpMagnet",  "PowerUpAdder",  "CastleUpgrade1",
+                            "CastleUpgrade2", "CastleUpgrade3", "Win",           "Fail",
+                            "Balista",        "BalistaShot",    "Arrow",         "Hit"};
     EXPECT_EQ(made, static_cast<int>(std::size(needed)));
     for (const char* name : needed) {
         auto clip = audio.sounds().Get(name);
@@ -232,8 +233,11 @@ TEST(SoundRecipeTest, SweepsMoveThePitch) {
     // Zero crossings count the pitch: a rising sweep crosses more often at its end.
     SoundRecipe r;
     std::string error;
-    ASSERT_TRUE(SoundSynth::Parse(R"({"length":1,"layers":[{"wave":"sine","duration":1,"freq":200,"freqEnd":800,
-        "attack":0,"decay":0,"release":0}]})", "sweep", r, error)) << error;
+    ASSERT_TRUE(
+        SoundSynth::Parse(R"({"length":1,"layers":[{"wave":"sine","duration":1,"freq":200,"freqEnd":800,
+        "attack":0,"decay":0,"release":0}]})",
+                          "sweep", r, error))
+        << error;
     auto clip = SoundSynth::Render(r);
     auto crossings = [&](int from, int to) {
         int n = 0;
@@ -265,7 +269,8 @@ TEST(SoundRecipeTest, BrokenRecipesAreRejectedWithAReasonAndSkipped) {
     }
 
     test::TempDir dir;
-    std::ofstream(dir.path() / "Good.json") << R"({"length":0.1,"layers":[{"wave":"square","duration":0.1}]})";
+    std::ofstream(dir.path() / "Good.json")
+        << R"({"length":0.1,"layers":[{"wave":"square","duration":0.1}]})";
     std::ofstream(dir.path() / "Bad.json") << R"({"length":0.1,"layers":[{"wave":"kazoo"}]})";
     SoundLibrary lib;
     test::LogCapture logs;

@@ -82,7 +82,8 @@ TEST_F(NavTest, AgentWalksAroundAStaticObstacleToItsDestination) {
     world.Step();
     ASSERT_TRUE(a->isOnNavMesh());
     ASSERT_TRUE(a->SetDestination({0, 0, 6}));
-    EXPECT_GT(a->remainingDistance(), 12.5f);
+    world.Step(3);
+    EXPECT_GT(a->remainingDistance(), 13.0f) << "measured along the way around";
     ASSERT_TRUE(WalkTo(a, 15));
     float widest = 0;
     for (auto& p : track) {

@@ -131,6 +131,54 @@ TEST_F(PhysicsTest, DroppedBoxComesToRestAndSleeps) {
     EXPECT_FALSE(rb->IsSleeping());
 }
 
+// Bricks knocked off a stack land every which way, on the ground and on each other.
+std::vector<Vector3> DropScatteredBricks(test::TestWorld& world, double seconds, bool* allAsleep) {
+    GameObject* ground = world.Create("Ground");
+    ground->transform().SetPosition({0, -0.5f, 0});
+    ground->AddComponent<BoxCollider>()->SetSize({100, 1, 100});
+    std::vector<Rigidbody*> bodies;
+    for (int i = 0; i < 30; ++i) {
+        GameObject* b = world.Create("Brick");
+        b->transform().SetPosition({0.35f * static_cast<float>(i % 6), 1.0f + 0.4f * static_cast<float>(i / 6),
+                                    0.2f * static_cast<float>(i % 4)});
+        b->transform().SetEulerAngles({13.0f * static_cast<float>(i), 29.0f * static_cast<float>(i), 7.0f});
+        b->AddComponent<BoxCollider>()->SetSize({0.6f, 0.3f, 0.3f});
+        auto* rb = b->AddComponent<Rigidbody>();
+        rb->SetVelocity({0.5f * static_cast<float>(i % 3) - 0.5f, 0, 0.3f});
+        bodies.push_back(rb);
+    }
+    world.StepSeconds(seconds);
+    *allAsleep = true;
+    std::vector<Vector3> out;
+    for (auto* rb : bodies) {
+        *allAsleep = *allAsleep && rb->IsSleeping();
+        out.push_back(rb->transform().position());
+    }
+    return out;
+}
+
+TEST_F(PhysicsTest, ScatteredBricksAllSleepWithinAFewSeconds) {
+    bool asleep = false;
+    DropScatteredBricks(world, 2.0, &asleep);
+    EXPECT_TRUE(asleep);
+}
+
+TEST(PhysicsDeterminism, SameSceneGivesTheSameResult) {
+    Layers::ResetMatrix();
+    bool asleep = false;
+    std::vector<Vector3> first, second;
+    {
+        test::TestWorld world;
+        first = DropScatteredBricks(world, 1.0, &asleep);
+    }
+    {
+        test::TestWorld world;
+        second = DropScatteredBricks(world, 1.0, &asleep);
+    }
+    ASSERT_EQ(first.size(), second.size());
+    for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i], second[i]) << i;
+}
+
 TEST_F(PhysicsTest, ExplosionPushesNearbyBodiesOutwardAndUp) {
     Ground();
     std::vector<Rigidbody*> near;

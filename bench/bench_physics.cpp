@@ -1,0 +1,133 @@
+// Physics and navigation under a battle's load: one fixed physics step with 300
+// bricks lying in piles, 60 bricks thrown or dropped and 6 fighters moving through
+// them; one crowd update with 6 and with 25 agents on a baked level.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavMeshObstacle.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr float Step = 0.02f;
+
+GameObject* Brick(const Vector3& pos, bool kinematic) {
+    GameObject* g = GameObject::Create("Brick");
+    g->transform().SetPosition(pos);
+    g->AddComponent<BoxCollider>()->SetSize({0.6f, 0.3f, 0.3f});
+    auto* rb = g->AddComponent<Rigidbody>();
+    rb->SetKinematic(kinematic);
+    return g;
+}
+
+void DropAll(std::vector<GameObject*>& falling, int round) {
+    for (size_t i = 0; i < falling.size(); ++i) {
+        float a = static_cast<float>(i) * 0.7f + static_cast<float>(round);
+        falling[i]->transform().SetPosition({std::cos(a) * 6, 2.0f + static_cast<float>(i % 6), std::sin(a) * 6});
+        falling[i]->GetComponent<Rigidbody>()->SetVelocity({0, -2, 0});
+    }
+}
+
+void BM_PhysicsStep(benchmark::State& state) {
+    Engine engine(std::make_unique<ManualClock>(1.0 / 120.0));
+    PhysicsWorld& world = PhysicsWorld::Get();
+    GameObject* ground = GameObject::Create("Ground");
+    ground->transform().SetPosition({0, -0.5f, 0});
+    ground->AddComponent<BoxCollider>()->SetSize({60, 1, 60});
+    // Piles of lying bricks: kinematic until picked up or knocked loose.
+    for (int i = 0; i < 300; ++i) {
+        int pile = i / 30, k = i % 30;
+        Vector3 base{-16.0f + 8.0f * static_cast<float>(pile % 5), 0, pile < 5 ? -10.0f : 10.0f};
+        Brick(base + Vector3{0.7f * static_cast<float>(k % 5), 0.15f + 0.3f * static_cast<float>(k / 5), 0}, true);
+    }
+    std::vector<GameObject*> falling;
+    for (int i = 0; i < 60; ++i) falling.push_back(Brick({0, 3, 0}, false));
+    // Fighters: a kinematic body carrying a contact trigger and a collect trigger.
+    std::vector<GameObject*> fighters;
+    for (int i = 0; i < 6; ++i) {
+        GameObject* f = GameObject::Create("Fighter");
+        f->transform().SetPosition({static_cast<float>(i) * 3 - 8, 1, 0});
+        auto* body = f->AddComponent<CapsuleCollider>();
+        body->SetTrigger(true);
+        auto* collect = f->AddComponent<SphereCollider>();
+        collect->SetTrigger(true);
+        collect->SetRadius(1.2f);
+        f->AddComponent<Rigidbody>()->SetKinematic(true);
+        fighters.push_back(f);
+    }
+    DropAll(falling, 0);
+    int n = 0, round = 0;
+    for (auto _ : state) {
+        world.OnPhysicsStep(Step);
+        world.OnContacts();
+        state.PauseTiming();
+        ++n;
+        for (size_t i = 0; i < fighters.size(); ++i) {
+            float a = static_cast<float>(n) * 0.01f + static_cast<float>(i);
+            fighters[i]->transform().SetPosition({std::cos(a) * 14, 1, std::sin(a) * 12});
+        }
+        // Keep bricks in the air: drop them again once they have had time to settle.
+        if (n % 150 == 0) DropAll(falling, ++round);
+        state.ResumeTiming();
+    }
+    state.counters["bodies"] = world.bodyCount();
+}
+BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMicrosecond);
+
+void BM_CrowdUpdate(benchmark::State& state) {
+    Engine engine(std::make_unique<ManualClock>(1.0 / 120.0));
+    NavMesh& nav = NavMesh::Get();
+    std::vector<NavMeshSource> level{NavMeshSource::Box(NavMeshSource::Kind::Walkable, Matrix4(1.0f), {0, -0.5f, 0}, {40, 1, 40})};
+    for (int i = 0; i < 4; ++i) {
+        Vector3 c{i < 2 ? -8.0f : 8.0f, 1.5f, (i % 2) ? -8.0f : 8.0f};
+        level.push_back(NavMeshSource::Box(NavMeshSource::Kind::Obstacle, Matrix4(1.0f), c, {4, 3, 4}));
+    }
+    if (!nav.Bake(level)) {
+        state.SkipWithError("bake failed");
+        return;
+    }
+    GameObject* ballista = GameObject::Create("Ballista");
+    ballista->AddComponent<NavMeshObstacle>()->SetRadius(1.5f);
+    const int count = static_cast<int>(state.range(0));
+    std::vector<NavMeshAgent*> agents;
+    for (int i = 0; i < count; ++i) {
+        GameObject* g = GameObject::Create("Rival");
+        float a = static_cast<float>(i) * 6.2831853f / static_cast<float>(count);
+        g->transform().SetPosition({std::cos(a) * 15, 0, std::sin(a) * 15});
+        auto* agent = g->AddComponent<NavMeshAgent>();
+        agent->SetSpeed(8);
+        agents.push_back(agent);
+    }
+    nav.OnAnimate(1.0f / 120.0f);
+    uint32_t seed = 1;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24) * 34.0f - 17.0f;
+    };
+    for (auto* a : agents) a->SetDestination({next(), 0, next()});
+    for (auto _ : state) {
+        nav.OnAnimate(1.0f / 120.0f);
+        state.PauseTiming();
+        for (auto* a : agents)
+            if (a->remainingDistance() < 0.5f) a->SetDestination({next(), 0, next()});
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CrowdUpdate)->Arg(6)->Arg(25)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

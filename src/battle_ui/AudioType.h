@@ -1,0 +1,26 @@
+#pragma once
+
+// The kinds by which gameplay asks for sounds.
+enum class AudioType : int {
+    None = 0,
+    CoinCollected = 1,
+    Powerup1 = 2,
+    PowerUp2 = 3,
+    Balista = 4,
+    Win = 5,
+    Fail = 6,
+    CastleUpgrade1 = 7,
+    CastleUpgrade2 = 8,
+    CastleUpgrade3 = 9,
+    Stone = 10,
+    Button = 11,
+    StoneFall = 12,
+};
+
+inline const char* AudioTypeName(AudioType t) {
+    static const char* const names[] = {"None",           "CoinCollected",  "Powerup1",       "PowerUp2", "Balista",
+                                        "Win",            "Fail",           "CastleUpgrade1", "CastleUpgrade2",
+                                        "CastleUpgrade3", "Stone",          "Button",         "StoneFall"};
+    int i = static_cast<int>(t);
+    return i >= 0 && i <= 12 ? names[i] : "None";
+}
