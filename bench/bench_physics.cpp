@@ -36,7 +36,8 @@ GameObject* Brick(const Vector3& pos, bool kinematic) {
 void DropAll(std::vector<GameObject*>& falling, int round) {
     for (size_t i = 0; i < falling.size(); ++i) {
         float a = static_cast<float>(i) * 0.7f + static_cast<float>(round);
-        falling[i]->transform().SetPosition({std::cos(a) * 6, 2.0f + static_cast<float>(i % 6), std::sin(a) * 6});
+        falling[i]->transform().SetPosition(
+            {std::cos(a) * 6, 2.0f + static_cast<float>(i % 6), std::sin(a) * 6});
         falling[i]->GetComponent<Rigidbody>()->SetVelocity({0, -2, 0});
     }
 }
@@ -51,7 +52,8 @@ void BM_PhysicsStep(benchmark::State& state) {
     for (int i = 0; i < 300; ++i) {
         int pile = i / 30, k = i % 30;
         Vector3 base{-16.0f + 8.0f * static_cast<float>(pile % 5), 0, pile < 5 ? -10.0f : 10.0f};
-        Brick(base + Vector3{0.7f * static_cast<float>(k % 5), 0.15f + 0.3f * static_cast<float>(k / 5), 0}, true);
+        Brick(base + Vector3{0.7f * static_cast<float>(k % 5), 0.15f + 0.3f * static_cast<float>(k / 5), 0},
+              true);
     }
     std::vector<GameObject*> falling;
     for (int i = 0; i < 60; ++i) falling.push_back(Brick({0, 3, 0}, false));
@@ -90,7 +92,8 @@ BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMicrosecond);
 void BM_CrowdUpdate(benchmark::State& state) {
     Engine engine(std::make_unique<ManualClock>(1.0 / 120.0));
     NavMesh& nav = NavMesh::Get();
-    std::vector<NavMeshSource> level{NavMeshSource::Box(NavMeshSource::Kind::Walkable, Matrix4(1.0f), {0, -0.5f, 0}, {40, 1, 40})};
+    std::vector<NavMeshSource> level{
+        NavMeshSource::Box(NavMeshSource::Kind::Walkable, Matrix4(1.0f), {0, -0.5f, 0}, {40, 1, 40})};
     for (int i = 0; i < 4; ++i) {
         Vector3 c{i < 2 ? -8.0f : 8.0f, 1.5f, (i % 2) ? -8.0f : 8.0f};
         level.push_back(NavMeshSource::Box(NavMeshSource::Kind::Obstacle, Matrix4(1.0f), c, {4, 3, 4}));

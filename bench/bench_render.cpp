@@ -26,7 +26,8 @@ void BM_GalleryFrame(benchmark::State& state) {
         return;
     }
     // The gallery has a wall of 24 bricks; the rest stand behind the island.
-    engine.scenes().Register("bench", 0, [bricks](SceneBuild& b) { b.Step([bricks] { BuildGallery(bricks - 24); }); });
+    engine.scenes().Register("bench", 0,
+                             [bricks](SceneBuild& b) { b.Step([bricks] { BuildGallery(bricks - 24); }); });
     engine.scenes().LoadScene("bench");
     engine.Run(30);  // build, warm caches and GPU buffers
     auto start = std::chrono::steady_clock::now();

@@ -30,7 +30,9 @@ Routine LoadRoutine(AnvilScene scene) {
     }
     AnvilSceneManager::OnProgressChangedCallback.Invoke(static_cast<float>(Random::Global().Range(90, 99)));
     op->allowSceneActivation = true;
-    co_await WaitUntil([op] { return op->isDone(); });
+    // Plain pointers in the awaited predicate: g++ 12 mishandles owning captures there.
+    AsyncOperation* raw = op.get();
+    co_await WaitUntil([raw] { return raw->isDone(); });
     AnvilSceneManager::OnSceneLoadCompleted.Invoke(scene);
     AnvilSceneManager::_sceneList.push_back(scene);
 }
@@ -38,7 +40,7 @@ Routine LoadRoutine(AnvilScene scene) {
 Routine LoadWithViewRoutine(AnvilScene scene, std::shared_ptr<std::vector<SceneRequireMethod>> steps) {
     auto& scenes = Engine::Get().scenes();
     auto loading = scenes.LoadSceneAsync("Loading");
-    if (loading) co_await WaitUntil([loading] { return loading->isDone(); });
+    if (AsyncOperation* rawLoading = loading.get()) co_await WaitUntil([rawLoading] { return rawLoading->isDone(); });
 
     auto op = scenes.LoadSceneAsync(AnvilSceneName(scene));
     if (!op) co_return;
@@ -62,7 +64,8 @@ Routine LoadWithViewRoutine(AnvilScene scene, std::shared_ptr<std::vector<SceneR
         }
     }
     op->allowSceneActivation = true;
-    co_await WaitUntil([op] { return op->isDone(); });
+    AsyncOperation* raw = op.get();
+    co_await WaitUntil([raw] { return raw->isDone(); });
     // Raised once the target is active, as the plain path does.
     AnvilSceneManager::_sceneList.push_back(scene);
     AnvilSceneManager::OnSceneLoadCompleted.Invoke(scene);

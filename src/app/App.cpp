@@ -86,6 +86,7 @@ int RunGame(const AppOptions& opt, const fs::path& dataDir) {
         } else {
             engine.Run(opt.frames);
             log::Info(Str("Stopped after ", engine.time().frameCount(), " frames"));
+            if (!opt.screenshot.empty() && !display.SaveScreenshot(opt.screenshot)) status = 1;
         }
         AnvilSceneManager::Reset();
         sdk::Sdk::Use(nullptr, nullptr);

@@ -1,18 +1,20 @@
 #include "app/SceneOpeningTransition.h"
 
-#include "app/CoverAnimator.h"
+#include "app/TransitionController.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 
 using namespace platform;
 
 namespace {
-Routine OpenAtEndOfFrame(CoverAnimator* animator) {
+Routine OpenAtEndOfFrame(Ref<Animator> animator) {
     co_await EndOfFrame();
-    if (animator) animator->Play("Open", 0);
+    if (animator) animator->CrossFade("Open", 0);
 }
 }  // namespace
 
 void SceneOpeningTransition::Start() {
-    if (!animator) animator = GetComponent<CoverAnimator>();
-    StartRoutine(OpenAtEndOfFrame(animator));
+    if (!animator) animator = GetComponent<Animator>();
+    if (animator && !animator->controller()) animator->SetController(TransitionController::Get());
+    StartRoutine(OpenAtEndOfFrame(Ref<Animator>(animator)));
 }

@@ -1,13 +1,15 @@
 #pragma once
 #include "platform/core/Component.h"
 
-class CoverAnimator;
+namespace platform {
+class Animator;
+}
 
 // Reveals a newly started scene: at the end of its first frame the animation
 // switches to its state "Open".
 class SceneOpeningTransition : public platform::Component {
 public:
-    CoverAnimator* animator = nullptr;
+    platform::Animator* animator = nullptr;
 
 protected:
     void Start() override;

@@ -2,7 +2,8 @@
 
 #include "app/AB.h"
 #include "app/AnvilSceneManager.h"
-#include "app/CoverAnimator.h"
+#include "app/TransitionController.h"
+#include "platform/anim/Animator.h"
 #include "app/M_AB.h"
 #include "platform/core/Engine.h"
 #include "platform/sdk/Sdk.h"
@@ -10,13 +11,17 @@
 using namespace platform;
 
 void Transition::Awake() {
-    if (!animator) animator = GetComponent<CoverAnimator>();
-    if (animator) animator->AnimEvent = [this] { AnimEvent(); };
+    if (!animator) animator = GetComponent<Animator>();
+    if (!animator) return;
+    if (!animator->controller()) animator->SetController(TransitionController::Get());
+    eventHandle_ = animator->animationEvent.Subscribe([this](const std::string& name) {
+        if (name == "AnimEvent") AnimEvent();
+    });
 }
 
 void Transition::OnDestroy() {
     AnvilSceneManager::OnSceneLoadCompleted.Unsubscribe(restoreHandle_);
-    if (animator) animator->AnimEvent = nullptr;
+    if (animator) animator->animationEvent.Unsubscribe(eventHandle_);
 }
 
 void Transition::TranslateScene(AnvilScene scene, bool hideInterStatial, const std::string& FS_Type) {

@@ -5,13 +5,15 @@
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 
-class CoverAnimator;
+namespace platform {
+class Animator;
+}
 
 // One covering transition: covers the screen, loads the target while it holds
 // the cover, and uncovers when the load (or for the Game scene, the level) is in.
 class Transition : public platform::Component {
 public:
-    CoverAnimator* animator = nullptr;
+    platform::Animator* animator = nullptr;
     AnvilScene targetScene = AnvilScene::None;
     float prevSpeed = 1;
 
@@ -27,5 +29,5 @@ protected:
     void OnDestroy() override;
 
 private:
-    platform::EventHandle restoreHandle_;
+    platform::EventHandle restoreHandle_, eventHandle_;
 };

@@ -1,7 +1,8 @@
 #include "content/app/AppScenes.h"
 
 #include "app/AddsManager.h"
-#include "app/CoverAnimator.h"
+#include "app/TransitionController.h"
+#include "platform/anim/Animator.h"
 #include "app/DontDestroy.h"
 #include "app/M_AB.h"
 #include "app/M_Ads.h"
@@ -86,11 +87,9 @@ void MakeEffects() {
 }
 
 // A covering animation with its full-screen cover, above everything else.
-CoverAnimator* MakeCover(GameObject& host, const std::string& canvasName, const Color& color, int order,
-                         float seconds) {
-    auto* anim = host.AddComponent<CoverAnimator>();
-    anim->coverSeconds = seconds;
-    anim->uncoverSeconds = seconds;
+Animator* MakeCover(GameObject& host, const std::string& canvasName, const Color& color, int order) {
+    auto* anim = host.AddComponent<Animator>();
+    anim->SetController(TransitionController::Get());
     GameObject* canvas = UiBuild::Canvas(canvasName, order, &host.transform());
     auto* image = UiBuild::FullImage(*canvas, canvasName + "_Cover", color);
     image->color.a = 0;
@@ -103,7 +102,7 @@ CoverAnimator* MakeCover(GameObject& host, const std::string& canvasName, const 
 
 void MakeOpeningReveal(const Color& color) {
     auto* g = GameObject::Create("SceneOpeningTransition");
-    MakeCover(*g, "OpeningRevealCanvas", color, 900, 0.3f);
+    MakeCover(*g, "OpeningRevealCanvas", color, 900);
     g->AddComponent<SceneOpeningTransition>();
 }
 
@@ -113,11 +112,11 @@ void MakeSceneTransition() {
     auto* st = root->AddComponent<SceneTransition>();
 
     auto* standart = GameObject::Create("StandartTransition", &root->transform());
-    MakeCover(*standart, "StandartTransitionCanvas", kNight, 1000, 0.35f);
+    MakeCover(*standart, "StandartTransitionCanvas", kNight, 1000);
     st->StandartTransition = standart->AddComponent<Transition>();
 
     auto* meta = GameObject::Create("MetaTransition", &root->transform());
-    MakeCover(*meta, "MetaTransitionCanvas", kSand, 1001, 0.5f);
+    MakeCover(*meta, "MetaTransitionCanvas", kSand, 1001);
     st->MetaTransition = meta->AddComponent<Transition>();
 }
 
@@ -169,7 +168,11 @@ void AppScenes::BuildOpening() {
     // Services that live for the whole run exist once, however often Opening is entered.
     if (!SceneTransition::Singleton) MakeSceneTransition();
     GameObject::Create("OpeningInstaller")->AddComponent<OpeningInstaller>();
-    GameObject::Create("M_AB")->AddComponent<M_AB>();
+    if (!M_AB::II) {
+        auto* ab = GameObject::Create("M_AB");
+        ab->AddComponent<DontDestroy>();
+        ab->AddComponent<M_AB>();
+    }
     if (!M_Events::II) {
         auto* ev = GameObject::Create("M_Events");
         ev->AddComponent<DontDestroy>();

@@ -1,12 +1,13 @@
 #include "content/app/TransitionCoverView.h"
 
-#include "app/CoverAnimator.h"
+#include "app/TransitionController.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Image.h"
 
 void TransitionCoverView::LateUpdate() {
     if (!animator || !cover) return;
-    float c = animator->coverage();
+    float c = TransitionController::Coverage(*animator);
     // Ease in and out so the cover settles softly.
     float eased = c * c * (3 - 2 * c);
     cover->color.a = eased * maxAlpha;

@@ -45,8 +45,8 @@ std::shared_ptr<Material> Mat(const char* name, const Color& c) {
     return m;
 }
 
-GameObject* Solid(const char* name, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> mat, const Vector3& pos,
-                  const Vector3& euler = {0, 0, 0}, const Vector3& scale = {1, 1, 1}) {
+GameObject* Solid(const char* name, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> mat,
+                  const Vector3& pos, const Vector3& euler = {0, 0, 0}, const Vector3& scale = {1, 1, 1}) {
     auto* g = GameObject::Create(name);
     g->transform().SetPosition(pos);
     g->transform().SetEulerAngles(euler);
@@ -74,7 +74,8 @@ public:
 protected:
     void Update() override {
         float a = phase + GameTime().time() * speed;
-        transform().SetPosition(centre + Vector3(std::cos(a) * radius, 0.25f * std::sin(a * 2), std::sin(a) * radius));
+        transform().SetPosition(centre +
+                                Vector3(std::cos(a) * radius, 0.25f * std::sin(a * 2), std::sin(a) * radius));
     }
 };
 
@@ -114,7 +115,8 @@ std::shared_ptr<Mesh> SeaMesh(float size, int cells) {
     };
     for (int i = 0; i < cells; ++i)
         for (int j = 0; j < cells; ++j) {
-            float x0 = -size / 2 + static_cast<float>(i) * step, z0 = -size / 2 + static_cast<float>(j) * step;
+            float x0 = -size / 2 + static_cast<float>(i) * step,
+                  z0 = -size / 2 + static_cast<float>(j) * step;
             Vector3 a{x0, 0, z0}, b{x0, 0, z0 + step}, c{x0 + step, 0, z0 + step}, d{x0 + step, 0, z0};
             Color s1 = shade(), s2 = shade();
             pts.insert(pts.end(), {a, b, c, a, c, d});
@@ -125,10 +127,12 @@ std::shared_ptr<Mesh> SeaMesh(float size, int cells) {
 
 void BuildIsland() {
     Solid("Sea", SeaMesh(240, 60), Mat("Sea", kSea), {0, -0.05f, 40});
-    Solid("Shallows", Mesh::Disc(1, 13), Mat("Shallows", {0.35f, 0.80f, 0.90f, 1}), {0, -0.02f, 2.2f}, {0, 8, 0},
-          {7.6f, 1, 9.2f});
-    Solid("Sand", Mesh::Cylinder(1, 1, 13), Mat("Sand", kSand), {0, -0.2f, 2.2f}, {0, 8, 0}, {6.4f, 0.5f, 8.0f});
-    Solid("Grass", Mesh::Cylinder(1, 1, 13), Mat("Grass", kGrass), {0, 0.05f, 2.5f}, {0, 20, 0}, {5.5f, 0.3f, 7.0f});
+    Solid("Shallows", Mesh::Disc(1, 13), Mat("Shallows", {0.35f, 0.80f, 0.90f, 1}), {0, -0.02f, 2.2f},
+          {0, 8, 0}, {7.6f, 1, 9.2f});
+    Solid("Sand", Mesh::Cylinder(1, 1, 13), Mat("Sand", kSand), {0, -0.2f, 2.2f}, {0, 8, 0},
+          {6.4f, 0.5f, 8.0f});
+    Solid("Grass", Mesh::Cylinder(1, 1, 13), Mat("Grass", kGrass), {0, 0.05f, 2.5f}, {0, 20, 0},
+          {5.5f, 0.3f, 7.0f});
     auto rock = Mat("Rock", {0.62f, 0.60f, 0.58f, 1});
     auto rockMesh = Mesh::Sphere(0.5f, 6, 4);
     Solid("Rock", rockMesh, rock, {-5.6f, 0, -4.5f}, {10, 30, 0}, {1.4f, 0.8f, 1.1f});
@@ -166,7 +170,8 @@ void BuildShapes() {
                                 {roof.get(), math::TRS({0, 0.9f, 0}, math::Identity, math::One)}});
     auto* t = GameObject::Create("Tower");
     t->transform().SetPosition({right, 0.7f, 2.8f});
-    t->AddComponent<MeshRenderer>(tower, nullptr)->SetSharedMaterials({Mat("Wall", kSand), Mat("Roof", kRed)});
+    t->AddComponent<MeshRenderer>(tower, nullptr)
+        ->SetSharedMaterials({Mat("Wall", kSand), Mat("Roof", kRed)});
 
     // An octahedron from a free triangle list, with a white tip on every face.
     std::vector<Vector3> gem;
@@ -179,7 +184,8 @@ void BuildShapes() {
                                            Color(0.1f, 0.6f, 0.6f, 1), Color(0.3f, 0.9f, 0.8f, 1),
                                            Color(0.3f, 0.9f, 0.8f, 1)});
     }
-    auto* g = Solid("Gem", Mesh::FromTriangles(gem, gemColors), Mat("Gem", {1, 1, 1, 1}), {-4.1f, 1.0f, 1.6f});
+    auto* g =
+        Solid("Gem", Mesh::FromTriangles(gem, gemColors), Mat("Gem", {1, 1, 1, 1}), {-4.1f, 1.0f, 1.6f});
     g->AddComponent<Spin>()->degreesPerSecond = -50;
 }
 
@@ -197,11 +203,12 @@ void BuildMonitor() {
 
     auto* post = Solid("Monitor Post", Mesh::Cylinder(0.08f, 1.6f, 6), Mat("Post", {0.4f, 0.3f, 0.25f, 1}),
                        {4.3f, 0.8f, 3.8f});
-    auto* frame = Solid("Monitor Frame", Mesh::Box({1.75f, 1.35f, 0.08f}), Mat("Frame", {0.2f, 0.22f, 0.28f, 1}),
-                        {4.3f, 2.0f, 3.85f});
+    auto* frame = Solid("Monitor Frame", Mesh::Box({1.75f, 1.35f, 0.08f}),
+                        Mat("Frame", {0.2f, 0.22f, 0.28f, 1}), {4.3f, 2.0f, 3.85f});
     auto screenMat = std::make_shared<Material>("Monitor", ShaderKind::Unlit);
     screenMat->SetMainTexture(target);
-    auto* screen = Solid("Monitor", Mesh::Quad(1), screenMat, {4.3f, 2.0f, 3.79f}, {0, 0, 0}, {1.6f, 1.2f, 1});
+    auto* screen =
+        Solid("Monitor", Mesh::Quad(1), screenMat, {4.3f, 2.0f, 3.79f}, {0, 0, 0}, {1.6f, 1.2f, 1});
     screen->SetLayer(screenLayer);
     // Boards face the main camera's side of the island.
     for (auto* g : {post, frame, screen}) g->transform().SetEulerAngles({0, -18, 0});
@@ -253,7 +260,8 @@ void BuildEffects() {
     trail->endColor = {1, 0.9f, 0.4f, 0};
 
     // A fighter with its health bar and name.
-    auto* fighter = Solid("Fighter", Mesh::Capsule(0.35f, 1.4f, 10, 3), Mat("FighterBlue", kHero), {-1.3f, 0.9f, 4.5f});
+    auto* fighter =
+        Solid("Fighter", Mesh::Capsule(0.35f, 1.4f, 10, 3), Mat("FighterBlue", kHero), {-1.3f, 0.9f, 4.5f});
     auto* bar = fighter->AddComponent<WorldBar>();
     bar->fill = 0.7f;
     bar->offset = {0, 1.15f, 0};

@@ -50,7 +50,11 @@ void BuildGalleryWidgets() {
     canvasObj->AddComponent<Canvas>();
     Transform* root = &canvasObj->transform();
 
-    auto* bar = Box("Widget Strip", root, {40, 40}, {1000, 210});
+    // Along the bottom, over the sea, leaving the sky and the island clear.
+    auto* bar = Box("Widget Strip", root, {40, 0}, {1000, 210});
+    bar->SetAnchors({0, 0}, {0, 0});
+    bar->SetPivot({0, 0});
+    bar->SetAnchoredPosition({40, 40});
     Panel(bar, {0.08f, 0.12f, 0.22f, 0.72f})->cornerRadius = 28;
     Transform* strip = &bar->gameObject().transform();
 
@@ -59,7 +63,8 @@ void BuildGalleryWidgets() {
     auto* button = Box("Play Button", strip, {30, 90}, {260, 96});
     Panel(button, {0.98f, 0.80f, 0.16f, 1})->cornerRadius = 30;
     button->gameObject().AddComponent<Button>();
-    Label(Box("Play Label", &button->gameObject().transform(), {0, 0}, {260, 96}), "PLAY", 46, {0.15f, 0.12f, 0.05f, 1});
+    Label(Box("Play Label", &button->gameObject().transform(), {0, 0}, {260, 96}), "PLAY", 46,
+          {0.15f, 0.12f, 0.05f, 1});
 
     auto* slider = Box("Volume Slider", strip, {330, 118}, {380, 40});
     Panel(slider, {0.2f, 0.24f, 0.32f, 1})->cornerRadius = 20;

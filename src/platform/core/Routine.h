@@ -2,6 +2,7 @@
 #include <coroutine>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <utility>
 
 namespace platform {
@@ -76,7 +77,20 @@ enum class WaitKind : uint8_t { None, NextFrame, GameTime, RealTime, EndOfFrame,
 namespace detail {
 void SetWait(std::coroutine_handle<Routine::promise_type> h, WaitKind kind, double seconds,
              bool (*check)(void*), void* ctx);
-}
+
+// A WaitUntil condition, owned by the scheduler while the routine waits.
+struct UntilCondition {
+    virtual ~UntilCondition() = default;
+    virtual bool Holds() = 0;
+};
+template <class Pred>
+struct UntilConditionOf final : UntilCondition {
+    Pred pred;
+    explicit UntilConditionOf(Pred&& p) : pred(std::move(p)) {}
+    bool Holds() override { return static_cast<bool>(pred()); }
+};
+void SetWaitUntil(std::coroutine_handle<Routine::promise_type> h, std::unique_ptr<UntilCondition> condition);
+}  // namespace detail
 
 struct WaitAwaiter {
     WaitKind kind;
@@ -100,8 +114,10 @@ struct UntilAwaiter {
     Pred pred;
     bool await_ready() { return false; }
     void await_suspend(Routine::Handle h) noexcept {
-        detail::SetWait(
-            h, WaitKind::Until, 0, [](void* p) { return static_cast<bool>((*static_cast<Pred*>(p))()); }, &pred);
+        // The predicate moves to the scheduler: g++ 12 may destroy a temporary awaiter of a
+        // co_await twice, which must find only a moved-from predicate (captured shared_ptrs
+        // were released twice otherwise) and nothing the wait still reads.
+        detail::SetWaitUntil(h, std::make_unique<detail::UntilConditionOf<Pred>>(std::move(pred)));
     }
     void await_resume() const noexcept {}
 };

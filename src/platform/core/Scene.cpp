@@ -117,6 +117,8 @@ void SceneManager::DontDestroyOnLoad(GameObject& object) {
         g->scene_ = persistent_;
         for (auto* c : g->transform().children()) stack.push_back(&c->gameObject());
     }
+    // Made while its scene was still loading: the persistent scene is live, so it wakes now.
+    root->RefreshActivation();
 }
 
 void SceneManager::DestroyRoots(Scene& scene) {

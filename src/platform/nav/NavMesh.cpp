@@ -47,7 +47,8 @@ struct RawCompressor : dtTileCacheCompressor {
 };
 
 struct FlagProcess : dtTileCacheMeshProcess {
-    void process(dtNavMeshCreateParams* params, unsigned char* polyAreas, unsigned short* polyFlags) override {
+    void process(dtNavMeshCreateParams* params, unsigned char* polyAreas,
+                 unsigned short* polyFlags) override {
         for (int i = 0; i < params->polyCount; ++i) {
             if (polyAreas[i] == DT_TILECACHE_WALKABLE_AREA) polyAreas[i] = 0;
             polyFlags[i] = WalkFlag;
@@ -156,7 +157,8 @@ struct NavMesh::Impl {
         rcHeightfieldLayerSet* lset = nullptr;
         bool ok = false;
         do {
-            if (!rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) break;
+            if (!rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+                break;
             // Walkable ground first, obstacles after: a merged span keeps the obstacle's
             // (unwalkable) top.
             const int nt = static_cast<int>(in.tris.size() / 3);
@@ -184,7 +186,8 @@ struct NavMesh::Impl {
                 float poly[12];
                 float ymin = 1e9f, ymax = -1e9f;
                 for (int i = 0; i < 4; ++i) {
-                    Vector3 local = b.center + Vector3{(i == 1 || i == 2) ? h.x : -h.x, 0, (i >= 2) ? h.z : -h.z};
+                    Vector3 local =
+                        b.center + Vector3{(i == 1 || i == 2) ? h.x : -h.x, 0, (i >= 2) ? h.z : -h.z};
                     Vector3 w = math::MultiplyPoint(b.toWorld, local);
                     poly[i * 3] = w.x;
                     poly[i * 3 + 1] = w.y;
@@ -196,7 +199,8 @@ struct NavMesh::Impl {
                     ymin = std::min(ymin, y);
                     ymax = std::max(ymax, y);
                 }
-                rcMarkConvexPolyArea(&ctx, poly, 4, ymin - s.agentClimb, ymax + s.agentHeight, RC_NULL_AREA, *chf);
+                rcMarkConvexPolyArea(&ctx, poly, 4, ymin - s.agentClimb, ymax + s.agentHeight, RC_NULL_AREA,
+                                     *chf);
             }
             if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) break;
             lset = rcAllocHeightfieldLayerSet();
@@ -222,8 +226,8 @@ struct NavMesh::Impl {
                 header.hmax = static_cast<unsigned short>(layer.hmax);
                 unsigned char* data = nullptr;
                 int size = 0;
-                if (dtStatusFailed(dtBuildTileCacheLayer(&compressor, &header, layer.heights, layer.areas, layer.cons,
-                                                         &data, &size))) {
+                if (dtStatusFailed(dtBuildTileCacheLayer(&compressor, &header, layer.heights, layer.areas,
+                                                         layer.cons, &data, &size))) {
                     ok = false;
                     break;
                 }
@@ -314,7 +318,8 @@ struct NavMesh::Impl {
             d += math::Distance(prev, c);
             prev = c;
         }
-        if (!(ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END)) d += math::Distance(prev, a.destination_);
+        if (!(ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END))
+            d += math::Distance(prev, a.destination_);
         return d;
     }
 
@@ -334,7 +339,8 @@ struct NavMesh::Impl {
                 float pos[3] = {c.x, c.y - h * 0.5f - settings.agentClimb, c.z};
                 st = cache->addObstacle(pos, r, h + settings.agentClimb, &ref);
             } else {
-                Vector3 he = math::Scale(o->size_, scale) * 0.5f + Vector3{settings.agentRadius, settings.agentClimb, settings.agentRadius};
+                Vector3 he = math::Scale(o->size_, scale) * 0.5f +
+                             Vector3{settings.agentRadius, settings.agentClimb, settings.agentRadius};
                 float center[3] = {c.x, c.y, c.z};
                 float half[3] = {he.x, he.y, he.z};
                 st = cache->addBoxObstacle(center, half, Yaw(o->transform().localToWorldMatrix()), &ref);
@@ -369,8 +375,12 @@ NavMesh& NavMesh::Get() {
     return e.AddSystem<NavMesh>();
 }
 
-bool NavMesh::isBaked() const { return impl_->mesh != nullptr; }
-const NavMeshBuildSettings& NavMesh::settings() const { return impl_->settings; }
+bool NavMesh::isBaked() const {
+    return impl_->mesh != nullptr;
+}
+const NavMeshBuildSettings& NavMesh::settings() const {
+    return impl_->settings;
+}
 
 int NavMesh::polygonCount() const {
     const dtNavMesh* m = impl_->mesh;
@@ -434,8 +444,10 @@ bool NavMesh::Bake(const std::vector<NavMeshSource>& sources, const NavMeshBuild
         std::vector<unsigned char> areas(nt, RC_NULL_AREA);
         if (s.kind == NavMeshSource::Kind::Walkable && nt > 0) {
             rcMarkWalkableTriangles(&d.ctx, d.settings.agentSlope, in.verts.data(),
-                                    static_cast<int>(in.verts.size() / 3), &in.tris[firstTri * 3], nt, areas.data());
-            anyWalkable = anyWalkable || std::any_of(areas.begin(), areas.end(), [](unsigned char a) { return a; });
+                                    static_cast<int>(in.verts.size() / 3), &in.tris[firstTri * 3], nt,
+                                    areas.data());
+            anyWalkable =
+                anyWalkable || std::any_of(areas.begin(), areas.end(), [](unsigned char a) { return a; });
         }
         in.areas.insert(in.areas.end(), areas.begin(), areas.end());
     }
@@ -562,7 +574,9 @@ bool NavMesh::CalculatePath(const Vector3& from, const Vector3& to, std::vector<
     return true;
 }
 
-void NavMesh::UpdateObstacles() { impl_->SyncObstacles(); }
+void NavMesh::UpdateObstacles() {
+    impl_->SyncObstacles();
+}
 
 void NavMesh::OnAnimate(float deltaTime) {
     Impl& d = *impl_;
@@ -597,17 +611,21 @@ void NavMesh::OnAnimate(float deltaTime) {
             t.SetRotation(math::RotateTowards(t.rotation(), want, a->angularSpeed_ * dt));
         }
         a->version_ = t.version();
-        if (a->hasTarget_ && !a->stopped_ && !a->arrived_ && d.Remaining(*a) <= std::max(a->stoppingDistance_, 0.05f)) {
+        if (a->hasTarget_ && !a->stopped_ && !a->arrived_ &&
+            d.Remaining(*a) <= std::max(a->stoppingDistance_, 0.05f)) {
             a->arrived_ = true;
             if (a->stoppingDistance_ > 0) d.crowd->resetMoveTarget(a->index_);
         }
     }
 }
 
-void NavMesh::OnShutdown() { impl_->shuttingDown = true; }
+void NavMesh::OnShutdown() {
+    impl_->shuttingDown = true;
+}
 
 void NavMesh::AddAgent(NavMeshAgent& a) {
-    if (std::find(impl_->agents.begin(), impl_->agents.end(), &a) == impl_->agents.end()) impl_->agents.push_back(&a);
+    if (std::find(impl_->agents.begin(), impl_->agents.end(), &a) == impl_->agents.end())
+        impl_->agents.push_back(&a);
     impl_->Place(a);
 }
 
@@ -668,7 +686,9 @@ void NavMesh::ResetAgentPath(NavMeshAgent& a) {
     impl_->Halt(a);
 }
 
-float NavMesh::AgentRemainingDistance(const NavMeshAgent& a) const { return impl_->Remaining(a); }
+float NavMesh::AgentRemainingDistance(const NavMeshAgent& a) const {
+    return impl_->Remaining(a);
+}
 
 Vector3 NavMesh::AgentVelocity(const NavMeshAgent& a) const {
     if (!impl_->crowd || a.index_ < 0) return Vector3(0);

@@ -57,12 +57,20 @@ void NavMeshAgent::ResetPath() {
         hasTarget_ = false;
 }
 
-bool NavMeshAgent::Warp(const Vector3& position) { return nav_ && isActiveAndEnabled() && nav_->WarpAgent(*this, position); }
+bool NavMeshAgent::Warp(const Vector3& position) {
+    return nav_ && isActiveAndEnabled() && nav_->WarpAgent(*this, position);
+}
 
-float NavMeshAgent::remainingDistance() const { return nav_ ? nav_->AgentRemainingDistance(*this) : 0.0f; }
+float NavMeshAgent::remainingDistance() const {
+    return nav_ ? nav_->AgentRemainingDistance(*this) : 0.0f;
+}
 
-Vector3 NavMeshAgent::velocity() const { return nav_ ? nav_->AgentVelocity(*this) : Vector3(0); }
+Vector3 NavMeshAgent::velocity() const {
+    return nav_ ? nav_->AgentVelocity(*this) : Vector3(0);
+}
 
-bool NavMeshAgent::isOnNavMesh() const { return nav_ && nav_->AgentOnMesh(*this); }
+bool NavMeshAgent::isOnNavMesh() const {
+    return nav_ && nav_->AgentOnMesh(*this);
+}
 
 }  // namespace platform

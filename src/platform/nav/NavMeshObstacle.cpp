@@ -19,7 +19,9 @@ void NavMeshObstacle::OnDisable() {
     if (nav_) nav_->RemoveObstacle(*this);
 }
 
-void NavMeshObstacle::Changed() { dirty_ = true; }
+void NavMeshObstacle::Changed() {
+    dirty_ = true;
+}
 
 void NavMeshObstacle::SetShape(NavMeshObstacleShape s) {
     shape_ = s;

@@ -5,7 +5,9 @@
 
 namespace platform {
 
-int CharacterController::Move(const Vector3& motion) { return PhysicsWorld::Get().MoveController(*this, motion); }
+int CharacterController::Move(const Vector3& motion) {
+    return PhysicsWorld::Get().MoveController(*this, motion);
+}
 
 void CharacterController::SetDetectCollisions(bool d) {
     if (d == detectCollisions_) return;

@@ -23,8 +23,6 @@ public:
     void SetDetectCollisions(bool d);
     float slopeLimit() const { return slopeLimit_; }
     void SetSlopeLimit(float degrees) { slopeLimit_ = degrees; }
-    float stepOffset() const { return stepOffset_; }
-    void SetStepOffset(float s) { stepOffset_ = s; }
     float skinWidth() const { return skinWidth_; }
     void SetSkinWidth(float s) { skinWidth_ = s; }
 
@@ -32,7 +30,6 @@ private:
     friend class PhysicsWorld;
     Vector3 velocity_{0, 0, 0};
     float slopeLimit_ = 45;
-    float stepOffset_ = 0.3f;
     float skinWidth_ = 0.02f;
     int flags_ = CollisionNone;
     bool isGrounded_ = false;

@@ -58,7 +58,9 @@ Rigidbody* Collider::attachedRigidbody() const {
     return nullptr;
 }
 
-Vector3 Collider::worldCenter() const { return transform().TransformPoint(center_); }
+Vector3 Collider::worldCenter() const {
+    return transform().TransformPoint(center_);
+}
 
 Vector3 Collider::ClosestPointOnBounds(const Vector3& p) const {
     if (!proxy_ || !world_) return worldCenter();
@@ -76,7 +78,8 @@ Vector3 Collider::ClosestPointOnBounds(const Vector3& p) const {
     return glm::clamp(p, detail::FromBt(mn), detail::FromBt(mx));
 }
 
-bool Collider::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, RaycastHit& hit) const {
+bool Collider::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
+                       RaycastHit& hit) const {
     if (!world_ || !proxy_) return false;
     for (auto& h : world_->RaycastAll(origin, direction, maxDistance, Layers::Everything,
                                       QueryTriggerInteraction::Collide))

@@ -11,24 +11,25 @@ public:
                         QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore) {
         return PhysicsWorld::Get().Raycast(origin, direction, hit, maxDistance, mask, triggers);
     }
-    static std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction,
-                                              float maxDistance = PhysicsWorld::Infinity,
-                                              uint32_t mask = Layers::Everything,
-                                              QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore) {
+    static std::vector<RaycastHit> RaycastAll(
+        const Vector3& origin, const Vector3& direction, float maxDistance = PhysicsWorld::Infinity,
+        uint32_t mask = Layers::Everything,
+        QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore) {
         return PhysicsWorld::Get().RaycastAll(origin, direction, maxDistance, mask, triggers);
     }
-    static std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, uint32_t mask = Layers::Everything,
-                                                QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore) {
+    static std::vector<Collider*> OverlapSphere(
+        const Vector3& center, float radius, uint32_t mask = Layers::Everything,
+        QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore) {
         return PhysicsWorld::Get().OverlapSphere(center, radius, mask, triggers);
     }
     static bool CheckSphere(const Vector3& center, float radius, uint32_t mask = Layers::Everything,
                             QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore) {
         return PhysicsWorld::Get().CheckSphere(center, radius, mask, triggers);
     }
-    static std::vector<RaycastHit> SphereCastAll(const Vector3& origin, float radius, const Vector3& direction,
-                                                 float maxDistance = PhysicsWorld::Infinity,
-                                                 uint32_t mask = Layers::Everything,
-                                                 QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore) {
+    static std::vector<RaycastHit> SphereCastAll(
+        const Vector3& origin, float radius, const Vector3& direction,
+        float maxDistance = PhysicsWorld::Infinity, uint32_t mask = Layers::Everything,
+        QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore) {
         return PhysicsWorld::Get().SphereCastAll(origin, radius, direction, maxDistance, mask, triggers);
     }
 };

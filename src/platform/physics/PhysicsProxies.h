@@ -17,10 +17,18 @@ class Rigidbody;
 
 namespace platform::detail {
 
-inline btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
-inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
-inline Quaternion FromBt(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+inline btVector3 ToBt(const Vector3& v) {
+    return {v.x, v.y, v.z};
+}
+inline Vector3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBt(const Quaternion& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quaternion FromBt(const btQuaternion& q) {
+    return {q.w(), q.x(), q.y(), q.z()};
+}
 
 // User index tags on btCollisionObject, telling what the user pointer is.
 enum ObjectTag : int { TagCollider = 1, TagBody = 2 };
@@ -30,7 +38,7 @@ struct BodyProxy;
 struct ColliderProxy {
     Collider* collider = nullptr;
     uint64_t id = 0;
-    std::unique_ptr<btCollisionShape> shape;   // leaf, world scale baked in
+    std::unique_ptr<btCollisionShape> shape;    // leaf, world scale baked in
     std::unique_ptr<btCollisionObject> object;  // standalone only
     BodyProxy* body = nullptr;                  // the body it moves with
     bool inCompound = false;

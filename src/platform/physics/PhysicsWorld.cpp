@@ -26,7 +26,9 @@ namespace {
 constexpr float TriggerEnterDistance = 0.0f;
 constexpr float SolidEnterDistance = 0.005f;
 
-bool IsController(const Collider* c) { return dynamic_cast<const CharacterController*>(c) != nullptr; }
+bool IsController(const Collider* c) {
+    return dynamic_cast<const CharacterController*>(c) != nullptr;
+}
 
 // What a btCollisionObject stands for.
 struct ObjInfo {
@@ -63,6 +65,8 @@ ColliderProxy* Leaf(const btCollisionObject* o, int childIndex) {
     if (o->getUserIndex() != detail::TagBody) return nullptr;
     auto* bp = static_cast<BodyProxy*>(o->getUserPointer());
     if (bp->children.empty()) return nullptr;
+    if (!o->getCollisionShape()->isCompound())
+        return static_cast<ColliderProxy*>(o->getCollisionShape()->getUserPointer());
     auto* compound = bp->compound.get();
     if (childIndex >= 0 && childIndex < compound->getNumChildShapes())
         return static_cast<ColliderProxy*>(compound->getChildShape(childIndex)->getUserPointer());
@@ -134,10 +138,13 @@ std::unique_ptr<btCollisionShape> MakeShape(const Collider& c, const Vector3& sc
         else
             shape = std::make_unique<btCapsuleShape>(r, cyl);
     }
+    if (!shape) shape = std::make_unique<btSphereShape>(0.5f);  // a collider type without a Bullet shape
     return shape;
 }
 
-float DragToDamping(float drag) { return std::clamp(1.0f - std::exp(-std::max(0.0f, drag)), 0.0f, 0.99f); }
+float DragToDamping(float drag) {
+    return std::clamp(1.0f - std::exp(-std::max(0.0f, drag)), 0.0f, 0.99f);
+}
 
 }  // namespace
 
@@ -158,6 +165,8 @@ struct PhysicsWorld::Impl {
     struct Pair {
         Ref<Collider> a, b;
         bool trigger = false;
+        // Which sides heard the enter: only they hear the exit.
+        bool toldA = false, toldB = false;
     };
     using Key = std::pair<uint64_t, uint64_t>;
     std::map<Key, Pair> pairs;
@@ -168,6 +177,7 @@ struct PhysicsWorld::Impl {
         Key key;
         Ref<Collider> a, b;
         Collision forA, forB;
+        bool toldA = false, toldB = false;  // exits only
     };
     std::vector<PendingEvent> pending;
     bool dispatching = false;
@@ -199,7 +209,8 @@ struct PhysicsWorld::Impl {
         o.setCollisionShape(p.shape.get());
         int flags = btCollisionObject::CF_STATIC_OBJECT;
         const bool controller = IsController(&c);
-        if (controller || (p.body && p.body->rb->isKinematic())) flags = btCollisionObject::CF_KINEMATIC_OBJECT;
+        if (controller || (p.body && p.body->rb->isKinematic()))
+            flags = btCollisionObject::CF_KINEMATIC_OBJECT;
         if (c.isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         if (controller && !static_cast<CharacterController&>(c).detectCollisions())
             flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
@@ -244,28 +255,38 @@ struct PhysicsWorld::Impl {
             btTransform local = inv * ColliderPose(*c->collider);
             compound->addChildShape(local, c->shape.get());
         }
+        // One collider at the body's origin is used as it is: cheaper, and Bullet's
+        // swept collision only works on convex shapes.
+        btCollisionShape* shape = compound.get();
+        if (b.children.size() == 1) {
+            const btTransform& local = compound->getChildTransform(0);
+            if (local.getOrigin().length2() < 1e-10f &&
+                std::fabs(std::fabs(local.getRotation().getW()) - 1.0f) < 1e-6f)
+                shape = b.children.front()->shape.get();
+        }
         const float mass = rb.isKinematic() ? 0.0f : std::max(1e-4f, rb.mass());
         btVector3 inertia(0, 0, 0);
         if (mass > 0) {
-            if (compound->getNumChildShapes() > 0)
-                compound->calculateLocalInertia(mass, inertia);
+            if (!b.children.empty())
+                shape->calculateLocalInertia(mass, inertia);
             else
                 inertia = btVector3(1, 1, 1) * (0.1f * mass);
         }
         if (!b.body) {
-            btRigidBody::btRigidBodyConstructionInfo ci(mass, nullptr, compound.get(), inertia);
+            btRigidBody::btRigidBodyConstructionInfo ci(mass, nullptr, shape, inertia);
             b.body = std::make_unique<btRigidBody>(ci);
             b.body->setUserIndex(detail::TagBody);
             b.body->setUserPointer(&b);
         } else {
-            b.body->setCollisionShape(compound.get());
+            b.body->setCollisionShape(shape);
             b.body->setMassProps(mass, inertia);
         }
         b.compound = std::move(compound);
         btRigidBody& body = *b.body;
         body.setWorldTransform(pose);
         body.setInterpolationWorldTransform(pose);
-        int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+        int flags = body.getCollisionFlags() &
+                    ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
         if (rb.isKinematic()) {
             flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
             body.setLinearVelocity(btVector3(0, 0, 0));
@@ -319,6 +340,9 @@ struct PhysicsWorld::Impl {
             auto& ch = p.body->children;
             ch.erase(std::remove(ch.begin(), ch.end(), &p), ch.end());
             if (p.body->compound) p.body->compound->removeChildShape(p.shape.get());
+            // Never leave the body pointing at a shape about to be freed.
+            if (p.body->body && p.body->body->getCollisionShape() == p.shape.get())
+                p.body->body->setCollisionShape(p.body->compound.get());
             p.body->dirty = true;
         }
         p.inCompound = false;
@@ -387,6 +411,8 @@ struct PhysicsWorld::Impl {
             if (t.version() == b->version) continue;
             b->version = t.version();
             if (AbsScale(t) != b->scale) {
+                // Out of the world before its shapes are replaced under it.
+                RemoveObject(*b);
                 for (ColliderProxy* c : b->children) RebuildShape(*c);
                 RebuildBody(*b);
                 continue;
@@ -449,7 +475,7 @@ struct PhysicsWorld::Impl {
         struct Found {
             ColliderProxy *a, *b;
             float minDistance = 1e9f;
-            Vector3 impulse{0};  // on a
+            Vector3 impulse{0};                // on a
             std::vector<ContactPoint> points;  // normals toward a
         };
         std::map<Key, Found> found;
@@ -483,7 +509,7 @@ struct PhysicsWorld::Impl {
         for (auto it = pairs.begin(); it != pairs.end();) {
             auto f = found.find(it->first);
             if (f == found.end()) {
-                if (it->second.trigger) pending.push_back({Kind::TriggerExit, it->first, it->second.a, it->second.b, {}, {}});
+                QueueExit(it->first, it->second);
                 it = pairs.erase(it);
             } else {
                 ++it;
@@ -526,40 +552,76 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    void QueueExit(const Key& key, const Pair& p) {
+        if (!p.trigger || (!p.toldA && !p.toldB)) return;
+        PendingEvent e{Kind::TriggerExit, key, p.a, p.b, {}, {}};
+        e.toldA = p.toldA;
+        e.toldB = p.toldB;
+        pending.push_back(std::move(e));
+    }
+
+    Pair* Current(const PendingEvent& e) {
+        auto it = pairs.find(e.key);
+        if (it == pairs.end() || it->second.a != e.a.get() || it->second.b != e.b.get()) return nullptr;
+        return &it->second;
+    }
+
     bool StillPaired(const PendingEvent& e) const {
         auto it = pairs.find(e.key);
         return it != pairs.end() && it->second.a == e.a.get() && it->second.b == e.b.get();
     }
 
-    void Drain() {
+    // Delivers queued events in order, and those callbacks queue meanwhile. With
+    // `exitsOnly` (a collider left the world outside the contact phase) enters and
+    // collisions wait for OnContacts.
+    void Drain(bool exitsOnly = false) {
         if (dispatching) return;
         dispatching = true;
-        for (size_t i = 0; i < pending.size(); ++i) {
-            PendingEvent e = pending[i];  // a callback may append
+        std::vector<PendingEvent> work;
+        auto pull = [&] {
+            if (!exitsOnly) {
+                for (auto& e : pending) work.push_back(std::move(e));
+                pending.clear();
+                return;
+            }
+            auto keep = std::stable_partition(pending.begin(), pending.end(), [](const PendingEvent& e) {
+                return e.kind != Kind::TriggerExit;
+            });
+            for (auto it = keep; it != pending.end(); ++it) work.push_back(std::move(*it));
+            pending.erase(keep, pending.end());
+        };
+        pull();
+        for (size_t i = 0; i < work.size(); ++i) {
+            PendingEvent e = work[i];
             Collider* a = e.a.get();
             Collider* b = e.b.get();
-            if (!a || !b) continue;
-            switch (e.kind) {
-                case Kind::TriggerEnter:
-                    if (!StillPaired(e)) break;
-                    Deliver(*a, "OnTriggerEnter", [&](Component& c) { c.OnTriggerEnter(*b); });
-                    if (!StillPaired(e)) break;
-                    Deliver(*b, "OnTriggerEnter", [&](Component& c) { c.OnTriggerEnter(*a); });
-                    break;
-                case Kind::TriggerExit:
-                    Deliver(*a, "OnTriggerExit", [&](Component& c) { c.OnTriggerExit(*b); });
-                    if (!e.b.get() || !e.a.get()) break;
-                    Deliver(*b, "OnTriggerExit", [&](Component& c) { c.OnTriggerExit(*a); });
-                    break;
-                case Kind::CollisionEnter:
-                    if (!StillPaired(e)) break;
-                    Deliver(*a, "OnCollisionEnter", [&](Component& c) { c.OnCollisionEnter(e.forA); });
-                    if (!StillPaired(e)) break;
-                    Deliver(*b, "OnCollisionEnter", [&](Component& c) { c.OnCollisionEnter(e.forB); });
-                    break;
+            if (a && b) {
+                switch (e.kind) {
+                    case Kind::TriggerEnter:
+                        if (Pair* p = Current(e)) {
+                            p->toldA = true;
+                            Deliver(*a, "OnTriggerEnter", [&](Component& c) { c.OnTriggerEnter(*b); });
+                        }
+                        if (Pair* p = Current(e); p && e.b.get()) {
+                            p->toldB = true;
+                            Deliver(*b, "OnTriggerEnter", [&](Component& c) { c.OnTriggerEnter(*a); });
+                        }
+                        break;
+                    case Kind::TriggerExit:
+                        if (e.toldA) Deliver(*a, "OnTriggerExit", [&](Component& c) { c.OnTriggerExit(*b); });
+                        if (e.toldB && e.a.get() && e.b.get())
+                            Deliver(*b, "OnTriggerExit", [&](Component& c) { c.OnTriggerExit(*a); });
+                        break;
+                    case Kind::CollisionEnter:
+                        if (!StillPaired(e)) break;
+                        Deliver(*a, "OnCollisionEnter", [&](Component& c) { c.OnCollisionEnter(e.forA); });
+                        if (!StillPaired(e) || !e.b.get()) break;
+                        Deliver(*b, "OnCollisionEnter", [&](Component& c) { c.OnCollisionEnter(e.forB); });
+                        break;
+                }
             }
+            pull();
         }
-        pending.clear();
         dispatching = false;
     }
 
@@ -567,7 +629,7 @@ struct PhysicsWorld::Impl {
     void EndPairsOf(const ColliderProxy& p) {
         for (auto it = pairs.begin(); it != pairs.end();) {
             if (it->first.first == p.id || it->first.second == p.id) {
-                if (it->second.trigger) pending.push_back({Kind::TriggerExit, it->first, it->second.a, it->second.b, {}, {}});
+                QueueExit(it->first, it->second);
                 it = pairs.erase(it);
             } else {
                 ++it;
@@ -611,7 +673,8 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
 }
 
 PhysicsWorld::~PhysicsWorld() {
-    if (impl_->engine && Engine::TryGet() == impl_->engine) impl_->engine->layerChanged.Unsubscribe(impl_->layerHandle);
+    if (impl_->engine && Engine::TryGet() == impl_->engine)
+        impl_->engine->layerChanged.Unsubscribe(impl_->layerHandle);
     for (auto& p : impl_->colliders) {
         impl_->RemoveObject(*p);
         p->collider->proxy_ = nullptr;
@@ -630,15 +693,21 @@ PhysicsWorld& PhysicsWorld::Get() {
     return e.AddSystem<PhysicsWorld>();
 }
 
-Vector3 PhysicsWorld::gravity() const { return FromBt(impl_->world.getGravity()); }
+Vector3 PhysicsWorld::gravity() const {
+    return FromBt(impl_->world.getGravity());
+}
 void PhysicsWorld::SetGravity(const Vector3& g) {
     impl_->world.setGravity(ToBt(g));
     for (auto& b : impl_->bodies)
         if (b->body && b->rb->useGravity() && !b->rb->isKinematic()) b->body->setGravity(ToBt(g));
 }
 
-int PhysicsWorld::bodyCount() const { return static_cast<int>(impl_->bodies.size()); }
-int PhysicsWorld::colliderCount() const { return static_cast<int>(impl_->colliders.size()); }
+int PhysicsWorld::bodyCount() const {
+    return static_cast<int>(impl_->bodies.size());
+}
+int PhysicsWorld::colliderCount() const {
+    return static_cast<int>(impl_->colliders.size());
+}
 
 void PhysicsWorld::Flush() {
     impl_->FlushPending();
@@ -653,7 +722,9 @@ void PhysicsWorld::OnPhysicsStep(float fixedDelta) {
     impl_->GatherContacts();
 }
 
-void PhysicsWorld::OnContacts() { impl_->Drain(); }
+void PhysicsWorld::OnContacts() {
+    impl_->Drain();
+}
 
 void PhysicsWorld::OnShutdown() {
     impl_->shuttingDown = true;
@@ -684,7 +755,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     }
     // Exits are heard at once, unless we are inside a contact callback (then the
     // running dispatch picks them up).
-    if (!impl_->shuttingDown) impl_->Drain();
+    if (!impl_->shuttingDown) impl_->Drain(true);
 }
 
 void PhysicsWorld::ColliderChanged(Collider& c) {
@@ -767,15 +838,17 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
         int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         ColliderProxy* p = Leaf(r.m_collisionObject, child);
         if (!Accept(p, mask, triggers)) return m_closestHitFraction;
-        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                         : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        btVector3 n = normalInWorldSpace
+                          ? r.m_hitNormalLocal
+                          : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         const float len = math::Distance(from, to);
         Vector3 point = math::Lerp(from, to, r.m_hitFraction);
         RaycastHit h = MakeHit(p, point, math::Normalized(FromBt(n)), r.m_hitFraction * len);
         m_collisionObject = r.m_collisionObject;
         if (all) {
             // One entry per collider, at its nearest crossing.
-            auto it = std::find_if(hits.begin(), hits.end(), [&](auto& x) { return x.collider == h.collider; });
+            auto it =
+                std::find_if(hits.begin(), hits.end(), [&](auto& x) { return x.collider == h.collider; });
             if (it == hits.end())
                 hits.push_back(h);
             else if (h.distance < it->distance)
@@ -837,8 +910,8 @@ struct SweepCollector : btCollisionWorld::ConvexResultCallback {
 
 }  // namespace
 
-bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
-                           uint32_t mask, QueryTriggerInteraction triggers) {
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                           float maxDistance, uint32_t mask, QueryTriggerInteraction triggers) {
     Vector3 dir = math::Normalized(direction);
     if (dir == math::Zero) return false;
     Flush();
@@ -851,8 +924,9 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
     return true;
 }
 
-std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
-                                                 uint32_t mask, QueryTriggerInteraction triggers) {
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction,
+                                                 float maxDistance, uint32_t mask,
+                                                 QueryTriggerInteraction triggers) {
     Vector3 dir = math::Normalized(direction);
     if (dir == math::Zero) return {};
     Flush();
@@ -884,9 +958,9 @@ bool PhysicsWorld::CheckSphere(const Vector3& center, float radius, uint32_t mas
     return !OverlapSphere(center, radius, mask, triggers).empty();
 }
 
-std::vector<RaycastHit> PhysicsWorld::SphereCastAll(const Vector3& origin, float radius, const Vector3& direction,
-                                                    float maxDistance, uint32_t mask,
-                                                    QueryTriggerInteraction triggers) {
+std::vector<RaycastHit> PhysicsWorld::SphereCastAll(const Vector3& origin, float radius,
+                                                    const Vector3& direction, float maxDistance,
+                                                    uint32_t mask, QueryTriggerInteraction triggers) {
     std::vector<RaycastHit> out;
     for (Collider* c : OverlapSphere(origin, radius, mask, triggers))
         out.push_back(MakeHit(c->proxy_, origin, -math::Normalized(direction), 0));
@@ -935,7 +1009,7 @@ struct ControllerSweep : btCollisionWorld::ClosestConvexResultCallback {
                           ? r.m_hitNormalLocal
                           : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         // Surfaces we are already leaving do not block.
-        if (n.dot(dir) >= -1e-4f) return m_closestHitFraction;
+        if (n.dot(dir) >= -0.02f) return m_closestHitFraction;
         hitProxy = p;
         return ClosestConvexResultCallback::addSingleResult(r, true);
     }
@@ -994,6 +1068,8 @@ int PhysicsWorld::MoveController(CharacterController& cc, const Vector3& motion)
         Vector3 rest = remaining - dir * travel;
         if (n.y >= groundCos) {
             flags |= CollisionBelow;
+            // Standing on walkable ground: the fall ends here instead of sliding down it.
+            rest.y = std::max(rest.y, 0.0f);
         } else if (n.y < -0.7f) {
             flags |= CollisionAbove;
         } else {
@@ -1002,7 +1078,7 @@ int PhysicsWorld::MoveController(CharacterController& cc, const Vector3& motion)
             Vector3 flat{n.x, 0, n.z};
             if (math::SqrMagnitude(flat) > 1e-8f) n = math::Normalized(flat);
         }
-        remaining = rest - n * math::Dot(rest, n);
+        remaining = rest - n * std::min(0.0f, math::Dot(rest, n));
     }
 
     // Push out of anything that moved into the capsule (or that it started in).

@@ -32,14 +32,15 @@ public:
     void SetGravity(const Vector3& g);
 
     // Queries; `mask` selects the layers reported.
-    bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance = Infinity,
-                 uint32_t mask = Layers::Everything,
+    bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                 float maxDistance = Infinity, uint32_t mask = Layers::Everything,
                  QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
     // Every collider the ray crosses, nearest first.
-    std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance = Infinity,
-                                       uint32_t mask = Layers::Everything,
+    std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction,
+                                       float maxDistance = Infinity, uint32_t mask = Layers::Everything,
                                        QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
-    std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, uint32_t mask = Layers::Everything,
+    std::vector<Collider*> OverlapSphere(const Vector3& center, float radius,
+                                         uint32_t mask = Layers::Everything,
                                          QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
     bool CheckSphere(const Vector3& center, float radius, uint32_t mask = Layers::Everything,
                      QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);

@@ -106,10 +106,18 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
     btRigidBody* b = BodyOf(world_, proxy_);
     if (!b) return;
     switch (mode) {
-        case ForceMode::Force: b->applyCentralForce(ToBt(force)); break;
-        case ForceMode::Acceleration: b->applyCentralForce(ToBt(force * mass_)); break;
-        case ForceMode::Impulse: b->applyCentralImpulse(ToBt(force)); break;
-        case ForceMode::VelocityChange: b->setLinearVelocity(b->getLinearVelocity() + ToBt(force)); break;
+        case ForceMode::Force:
+            b->applyCentralForce(ToBt(force));
+            break;
+        case ForceMode::Acceleration:
+            b->applyCentralForce(ToBt(force * mass_));
+            break;
+        case ForceMode::Impulse:
+            b->applyCentralImpulse(ToBt(force));
+            break;
+        case ForceMode::VelocityChange:
+            b->setLinearVelocity(b->getLinearVelocity() + ToBt(force));
+            break;
     }
     b->activate(true);
 }
@@ -119,10 +127,18 @@ void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
     btRigidBody* b = BodyOf(world_, proxy_);
     if (!b) return;
     switch (mode) {
-        case ForceMode::Force: b->applyTorque(ToBt(torque)); break;
-        case ForceMode::Acceleration: b->applyTorque(ToBt(torque * mass_)); break;
-        case ForceMode::Impulse: b->applyTorqueImpulse(ToBt(torque)); break;
-        case ForceMode::VelocityChange: b->setAngularVelocity(b->getAngularVelocity() + ToBt(torque)); break;
+        case ForceMode::Force:
+            b->applyTorque(ToBt(torque));
+            break;
+        case ForceMode::Acceleration:
+            b->applyTorque(ToBt(torque * mass_));
+            break;
+        case ForceMode::Impulse:
+            b->applyTorqueImpulse(ToBt(torque));
+            break;
+        case ForceMode::VelocityChange:
+            b->setAngularVelocity(b->getAngularVelocity() + ToBt(torque));
+            break;
     }
     b->activate(true);
 }

@@ -21,11 +21,19 @@ Camera* Camera::main() {
     return first;
 }
 
-const std::vector<Camera*>& Camera::allCameras() { return Reg::Items(); }
+const std::vector<Camera*>& Camera::allCameras() {
+    return Reg::Items();
+}
 
-int Camera::pixelWidth() const { return targetTexture ? targetTexture->width() : Screen::width(); }
-int Camera::pixelHeight() const { return targetTexture ? targetTexture->height() : Screen::height(); }
-float Camera::aspect() const { return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight()); }
+int Camera::pixelWidth() const {
+    return targetTexture ? targetTexture->width() : Screen::width();
+}
+int Camera::pixelHeight() const {
+    return targetTexture ? targetTexture->height() : Screen::height();
+}
+float Camera::aspect() const {
+    return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight());
+}
 
 Matrix4 Camera::worldToCameraMatrix() const {
     // The camera's own pose without scale: view space is x right, y up, z forward.
@@ -74,7 +82,9 @@ Vector3 Camera::ViewportToWorldPoint(const Vector3& vp) const {
     return transform().position() + math::Rotate(transform().rotation(), local);
 }
 
-Vector3 Camera::ScreenToWorldPoint(const Vector3& s) const { return ViewportToWorldPoint(ScreenToViewportPoint(s)); }
+Vector3 Camera::ScreenToWorldPoint(const Vector3& s) const {
+    return ViewportToWorldPoint(ScreenToViewportPoint(s));
+}
 
 Ray Camera::ViewportPointToRay(const Vector3& vp) const {
     Vector3 nearPoint = ViewportToWorldPoint({vp.x, vp.y, nearClipPlane});
@@ -82,9 +92,15 @@ Ray Camera::ViewportPointToRay(const Vector3& vp) const {
     return Ray(nearPoint, nearPoint - transform().position());
 }
 
-Ray Camera::ScreenPointToRay(const Vector3& s) const { return ViewportPointToRay(ScreenToViewportPoint(s)); }
+Ray Camera::ScreenPointToRay(const Vector3& s) const {
+    return ViewportPointToRay(ScreenToViewportPoint(s));
+}
 
-void Camera::OnEnable() { Reg::Add(this); }
-void Camera::OnDisable() { Reg::Remove(this); }
+void Camera::OnEnable() {
+    Reg::Add(this);
+}
+void Camera::OnDisable() {
+    Reg::Remove(this);
+}
 
 }  // namespace platform

@@ -9,13 +9,19 @@ namespace {
 Display* currentDisplay = nullptr;
 }
 
-Display::Display() { currentDisplay = this; }
+Display::Display() {
+    currentDisplay = this;
+}
 Display::~Display() {
     if (currentDisplay == this) currentDisplay = nullptr;
 }
-Display* Display::current() { return currentDisplay; }
+Display* Display::current() {
+    return currentDisplay;
+}
 
-HeadlessDisplay::HeadlessDisplay() { Screen::SetSize(720, 1280); }
+HeadlessDisplay::HeadlessDisplay() {
+    Screen::SetSize(720, 1280);
+}
 
 bool HeadlessDisplay::SaveScreenshot(const std::filesystem::path& path) {
     log::Write(LogLevel::Warn, "render", Str("No screenshot in a headless run (wanted ", path.string(), ")"));

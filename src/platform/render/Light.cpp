@@ -14,10 +14,16 @@ Light* Light::sun() {
     return nullptr;
 }
 
-Vector3 Light::direction() const { return transform().forward(); }
+Vector3 Light::direction() const {
+    return transform().forward();
+}
 
-void Light::OnEnable() { render::Registry<Light>::Add(this); }
-void Light::OnDisable() { render::Registry<Light>::Remove(this); }
+void Light::OnEnable() {
+    render::Registry<Light>::Add(this);
+}
+void Light::OnDisable() {
+    render::Registry<Light>::Remove(this);
+}
 
 float RenderSettings::FogFactor(float d) {
     if (!fog) return 0;

@@ -4,7 +4,9 @@
 
 namespace platform {
 
-Material::Material(std::string n, ShaderKind s) : name(std::move(n)), shader(s) { colors_["_Color"] = Color(1); }
+Material::Material(std::string n, ShaderKind s) : name(std::move(n)), shader(s) {
+    colors_["_Color"] = Color(1);
+}
 
 Material::Material(const Material& o)
     : name(o.name + " (Instance)"),
@@ -40,7 +42,9 @@ Color Material::GetColor(std::string_view p) const {
     return p == "_Color" ? Color(1) : Color(0, 0, 0, 1);
 }
 
-bool Material::HasColor(std::string_view p) const { return colors_.find(p) != colors_.end(); }
+bool Material::HasColor(std::string_view p) const {
+    return colors_.find(p) != colors_.end();
+}
 
 void Material::SetFloat(std::string_view p, float v) {
     floats_.insert_or_assign(std::string(p), v);
@@ -71,7 +75,9 @@ void Material::DisableKeyword(std::string_view k) {
     if (auto it = keywords_.find(k); it != keywords_.end()) keywords_.erase(it);
     ++version_;
 }
-bool Material::IsKeywordEnabled(std::string_view k) const { return keywords_.find(k) != keywords_.end(); }
+bool Material::IsKeywordEnabled(std::string_view k) const {
+    return keywords_.find(k) != keywords_.end();
+}
 
 void Material::CopyPropertiesFromMaterial(const Material& o) {
     if (&o == this) return;

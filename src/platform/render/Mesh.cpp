@@ -28,7 +28,8 @@ struct Builder {
         m.indices.insert(m.indices.end(), {base, base + 1, base + 2});
     }
     // Corners in order around the quad.
-    void Quad(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d, const Vector3& outward) {
+    void Quad(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d,
+              const Vector3& outward) {
         auto first = static_cast<uint32_t>(m.vertices.size());
         Tri(a, b, c, outward);
         Tri(a, c, d, outward);
@@ -85,7 +86,9 @@ void Lathe(Builder& b, const std::vector<std::vector<Vector3>>& rings, const std
 
 }  // namespace
 
-Mesh::~Mesh() { render::ReleaseMeshGpu(gpu_); }
+Mesh::~Mesh() {
+    render::ReleaseMeshGpu(gpu_);
+}
 
 Mesh::SubMesh Mesh::GetSubMesh(int i) const {
     if (subMeshes.empty()) return {0, static_cast<uint32_t>(indices.size())};
@@ -259,7 +262,8 @@ std::shared_ptr<Mesh> Mesh::Quad(float size) {
     return Finish(m, "Quad");
 }
 
-std::shared_ptr<Mesh> Mesh::FromTriangles(const std::vector<Vector3>& positions, const std::vector<Color>& colors) {
+std::shared_ptr<Mesh> Mesh::FromTriangles(const std::vector<Vector3>& positions,
+                                          const std::vector<Color>& colors) {
     auto m = std::make_shared<Mesh>();
     size_t n = positions.size() / 3 * 3;
     m->vertices.assign(positions.begin(), positions.begin() + static_cast<std::ptrdiff_t>(n));
@@ -271,9 +275,11 @@ std::shared_ptr<Mesh> Mesh::FromTriangles(const std::vector<Vector3>& positions,
     return Finish(m, "Triangles");
 }
 
-std::shared_ptr<Mesh> Mesh::Combine(const std::vector<std::pair<const Mesh*, Matrix4>>& parts, bool keepSubMeshes) {
+std::shared_ptr<Mesh> Mesh::Combine(const std::vector<std::pair<const Mesh*, Matrix4>>& parts,
+                                    bool keepSubMeshes) {
     auto m = std::make_shared<Mesh>();
-    bool anyColors = std::any_of(parts.begin(), parts.end(), [](auto& p) { return p.first && !p.first->colors.empty(); });
+    bool anyColors =
+        std::any_of(parts.begin(), parts.end(), [](auto& p) { return p.first && !p.first->colors.empty(); });
     for (auto& [src, mat] : parts) {
         if (!src) continue;
         auto base = static_cast<uint32_t>(m->vertices.size());

@@ -54,8 +54,8 @@ public:
     // Base at y = -height/2, tip at +height/2.
     static std::shared_ptr<Mesh> Cone(float radius = 0.5f, float height = 1.0f, int segments = 12);
     // A flat annulus with thickness, lying in the xz plane.
-    static std::shared_ptr<Mesh> Ring(float innerRadius = 0.35f, float outerRadius = 0.5f, float height = 0.1f,
-                                      int segments = 24);
+    static std::shared_ptr<Mesh> Ring(float innerRadius = 0.35f, float outerRadius = 0.5f,
+                                      float height = 0.1f, int segments = 24);
     // A two-sided flat disc in the xz plane.
     static std::shared_ptr<Mesh> Disc(float radius = 0.5f, int segments = 24);
     // A unit quad in the xy plane facing -z (towards a camera looking along +z).

@@ -6,7 +6,8 @@
 
 namespace platform {
 
-MeshRenderer::MeshRenderer(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material) : mesh_(std::move(mesh)) {
+MeshRenderer::MeshRenderer(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material)
+    : mesh_(std::move(mesh)) {
     if (material) SetSharedMaterial(std::move(material));
 }
 
@@ -30,19 +31,23 @@ void MeshRenderer::SetSharedMaterial(std::shared_ptr<Material> m) {
     }
 }
 
-Material& MeshRenderer::material() { return material(0); }
+Material& MeshRenderer::material() {
+    return material(0);
+}
 
 Material& MeshRenderer::material(int slot) {
     if (slot < 0) slot = 0;
     auto s = static_cast<size_t>(slot);
+    if (s < owned_.size() && owned_[s]) return *materials_[s];
+    // The copy starts from what the slot draws with now (a missing slot reuses the last).
+    Material* from = MaterialForSlot(slot);
+    auto own = from ? std::make_shared<Material>(*from) : std::make_shared<Material>();
     if (materials_.size() <= s) {
-        materials_.resize(s + 1);
+        materials_.resize(s + 1, materials_.empty() ? nullptr : materials_.back());
         owned_.resize(s + 1, false);
     }
-    if (!owned_[s]) {
-        materials_[s] = materials_[s] ? std::make_shared<Material>(*materials_[s]) : std::make_shared<Material>();
-        owned_[s] = true;
-    }
+    materials_[s] = own;
+    owned_[s] = true;
     return *materials_[s];
 }
 
@@ -52,7 +57,11 @@ Material* MeshRenderer::MaterialForSlot(int slot) const {
     return materials_[s].get();
 }
 
-void MeshRenderer::OnEnable() { render::Registry<MeshRenderer>::Add(this); }
-void MeshRenderer::OnDisable() { render::Registry<MeshRenderer>::Remove(this); }
+void MeshRenderer::OnEnable() {
+    render::Registry<MeshRenderer>::Add(this);
+}
+void MeshRenderer::OnDisable() {
+    render::Registry<MeshRenderer>::Remove(this);
+}
 
 }  // namespace platform

@@ -9,7 +9,9 @@
 
 namespace platform {
 
-void OffscreenMarker::OnEnable() { render::Registry<OffscreenMarker>::Add(this); }
+void OffscreenMarker::OnEnable() {
+    render::Registry<OffscreenMarker>::Add(this);
+}
 void OffscreenMarker::OnDisable() {
     render::Registry<OffscreenMarker>::Remove(this);
     showing_ = false;
@@ -22,7 +24,7 @@ void OffscreenMarker::Place(const Vector3& vp) {
         return;
     }
     Vector2 d(vp.x - 0.5f, vp.y - 0.5f);
-    if (vp.z <= 0) d = -d;  // the projection mirrors points behind the camera
+    if (vp.z <= 0) d = -d;                    // the projection mirrors points behind the camera
     if (glm::length(d) < 1e-5f) d = {0, -1};  // straight behind: point down
     float half = 0.5f - margin;
     // Scale the direction until it meets the inner edge rectangle.

@@ -4,7 +4,11 @@
 
 namespace platform {
 
-void Outline::OnEnable() { render::Registry<Outline>::Add(this); }
-void Outline::OnDisable() { render::Registry<Outline>::Remove(this); }
+void Outline::OnEnable() {
+    render::Registry<Outline>::Add(this);
+}
+void Outline::OnDisable() {
+    render::Registry<Outline>::Remove(this);
+}
 
 }  // namespace platform

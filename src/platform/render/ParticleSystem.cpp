@@ -20,13 +20,18 @@ void ParticleSystem::Awake() {
     if (playOnAwake) Play();
 }
 
-void ParticleSystem::OnEnable() { render::Registry<ParticleSystem>::Add(this); }
-void ParticleSystem::OnDisable() { render::Registry<ParticleSystem>::Remove(this); }
+void ParticleSystem::OnEnable() {
+    render::Registry<ParticleSystem>::Add(this);
+}
+void ParticleSystem::OnDisable() {
+    render::Registry<ParticleSystem>::Remove(this);
+}
 
 void ParticleSystem::Play() {
     if (playing_) return;
     playing_ = true;
-    std::stable_sort(bursts.begin(), bursts.end(), [](const Burst& a, const Burst& b) { return a.time < b.time; });
+    std::stable_sort(bursts.begin(), bursts.end(),
+                     [](const Burst& a, const Burst& b) { return a.time < b.time; });
     time_ = 0;
     emitCarry_ = 0;
     nextBurst_ = 0;
@@ -90,6 +95,13 @@ void ParticleSystem::Emit(int count) {
 void ParticleSystem::Simulate(float dt) {
     if (dt <= 0) return;
     if (playing_) {
+        // Bursts may be set after Play (often right after AddComponent).
+        auto byTime = [](const Burst& a, const Burst& b) { return a.time < b.time; };
+        if (!std::is_sorted(bursts.begin(), bursts.end(), byTime)) {
+            std::stable_sort(bursts.begin(), bursts.end(), byTime);
+            nextBurst_ = 0;
+            while (nextBurst_ < bursts.size() && bursts[nextBurst_].time < time_) ++nextBurst_;
+        }
         float from = time_;
         time_ += dt;
         emitCarry_ += rateOverTime * dt;
@@ -124,7 +136,9 @@ void ParticleSystem::Simulate(float dt) {
     std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
 }
 
-void ParticleSystem::Update() { Simulate(GameTime().deltaTime()); }
+void ParticleSystem::Update() {
+    Simulate(GameTime().deltaTime());
+}
 
 Vector3 ParticleSystem::ParticleWorldPosition(const Particle& p) const {
     return worldSpace ? p.position : transform().TransformPoint(p.position);

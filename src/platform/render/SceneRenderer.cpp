@@ -30,40 +30,13 @@
 
 namespace platform::render {
 
-// ------------------------------------------------------------ GL lifetime
-
-namespace {
-bool glAlive = false;
-}
-bool GlAlive() { return glAlive; }
-void SetGlAlive(bool alive) { glAlive = alive; }
-
-void ReleaseMeshGpu(Mesh::Gpu& g) {
-    if (glAlive) {
-        if (g.vao) glDeleteVertexArrays(1, &g.vao);
-        if (g.vbo) glDeleteBuffers(1, &g.vbo);
-        if (g.ibo) glDeleteBuffers(1, &g.ibo);
-    }
-    g = {};
-}
-
-void ReleaseTexture(uint32_t& id) {
-    if (glAlive && id) glDeleteTextures(1, &id);
-    id = 0;
-}
-
-void ReleaseFramebuffer(uint32_t& fbo, uint32_t& depth) {
-    if (glAlive) {
-        if (fbo) glDeleteFramebuffers(1, &fbo);
-        if (depth) glDeleteRenderbuffers(1, &depth);
-    }
-    fbo = depth = 0;
-}
-
 // ------------------------------------------------------------ shaders
 
 namespace {
 
+// The shapes are flat shaded (every face has its own vertices), so lighting
+// per vertex is exact and keeps the per-pixel work small, which is what a
+// software renderer pays for.
 const char* kLitVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -73,10 +46,18 @@ layout(location = 4) in mat4 iModel;
 layout(location = 8) in vec4 iColor;
 uniform mat4 uViewProj;
 uniform float uOutline;
-out vec3 vNormal;
-out vec3 vWorld;
-out vec2 vUv;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform int uLit;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform int uFogMode;
+uniform vec3 uFogParams;
+uniform vec3 uCamPos;
 out vec4 vColor;
+out vec2 vUv;
+out float vFog;
 void main() {
     vec4 w = iModel * vec4(aPos, 1.0);
     if (uOutline > 0.0) {
@@ -85,53 +66,45 @@ void main() {
         float l = length(d);
         if (l > 1e-5) w.xyz += d / l * uOutline;
     }
-    vWorld = w.xyz;
-    vNormal = mat3(iModel) * aNormal;
-    vUv = aUv;
-    vColor = aColor * iColor;
-    gl_Position = uViewProj * w;
-}
-)";
-
-const char* kLitFs = R"(#version 330 core
-in vec3 vNormal;
-in vec3 vWorld;
-in vec2 vUv;
-in vec4 vColor;
-uniform vec4 uColor;
-uniform vec3 uEmission;
-uniform sampler2D uTex;
-uniform int uLit;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform int uFogMode;
-uniform vec3 uFogColor;
-uniform vec3 uFogParams;
-uniform vec3 uCamPos;
-out vec4 frag;
-void main() {
-    vec4 base = uColor * vColor * texture(uTex, vUv);
+    vec4 base = uColor * aColor * iColor;
     vec3 col = base.rgb;
     if (uLit == 1) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
+        vec3 n = normalize(mat3(iModel) * aNormal);
         // Wrapped diffuse keeps the shadow side soft; a little sky from above.
         float d = dot(n, -uLightDir);
         float wrap = clamp((d + 0.3) / 1.3, 0.0, 1.0);
         vec3 amb = uAmbient * (0.82 + 0.18 * n.y);
         col = base.rgb * (amb + uLightColor * wrap * 0.62);
     }
-    col += uEmission;
+    vColor = vec4(col + uEmission, base.a);
+    vUv = aUv;
+    float f = 0.0;
     if (uFogMode > 0) {
-        float dist = length(vWorld - uCamPos);
-        float f;
+        float dist = length(w.xyz - uCamPos);
         if (uFogMode == 1) f = clamp((dist - uFogParams.y) / max(uFogParams.z - uFogParams.y, 1e-3), 0.0, 1.0);
         else if (uFogMode == 2) f = 1.0 - exp(-uFogParams.x * dist);
         else f = 1.0 - exp(-(uFogParams.x * dist) * (uFogParams.x * dist));
-        col = mix(col, uFogColor, f);
     }
-    frag = vec4(col, base.a);
+    vFog = f;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kLitFs = R"(#version 330 core
+in vec4 vColor;
+in vec2 vUv;
+in float vFog;
+uniform sampler2D uTex;
+uniform int uTextured;
+uniform vec3 uFogColor;
+out vec4 frag;
+void main() {
+    vec4 c = vColor;
+    if (uTextured == 1) {
+        // Emission is in vColor too; a texture darkens only the lit part in practice.
+        c *= texture(uTex, vUv);
+    }
+    frag = vec4(mix(c.rgb, uFogColor, vFog), c.a);
 }
 )";
 
@@ -196,8 +169,12 @@ uint32_t Link(const char* vs, const char* fs) {
     return p;
 }
 
-void SetMat4(GLint loc, const Matrix4& m) { glUniformMatrix4fv(loc, 1, GL_FALSE, &m[0][0]); }
-void SetVec3(GLint loc, const Vector3& v) { glUniform3f(loc, v.x, v.y, v.z); }
+void SetMat4(GLint loc, const Matrix4& m) {
+    glUniformMatrix4fv(loc, 1, GL_FALSE, &m[0][0]);
+}
+void SetVec3(GLint loc, const Vector3& v) {
+    glUniform3f(loc, v.x, v.y, v.z);
+}
 
 // Frustum planes from a clip matrix; a sphere is culled when fully outside one.
 struct Frustum {
@@ -221,7 +198,9 @@ float MaxScale(const Matrix4& m) {
     return std::max({glm::length(Vector3(m[0])), glm::length(Vector3(m[1])), glm::length(Vector3(m[2]))});
 }
 
-bool LayerVisible(const Camera& cam, const GameObject& g) { return (cam.cullingMask >> g.layer()) & 1u; }
+bool LayerVisible(const Camera& cam, const GameObject& g) {
+    return (cam.cullingMask >> g.layer()) & 1u;
+}
 
 uint32_t TextureHandle(const Texture* t, uint32_t fallback) {
     if (!t) return fallback;
@@ -231,81 +210,12 @@ uint32_t TextureHandle(const Texture* t, uint32_t fallback) {
 
 }  // namespace
 
-}  // namespace platform::render
-
-namespace platform {
-
-// ------------------------------------------------------------ textures
-
-uint32_t Texture::GpuHandle() const {
-    if (!render::GlAlive()) return 0;
-    if (id_ && gpuVersion_ == version_) return id_;
-    if (!id_) glGenTextures(1, &id_);
-    glBindTexture(GL_TEXTURE_2D, id_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
-    GLint filter = filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    gpuVersion_ = version_;
-    return id_;
-}
-
-uint32_t RenderTexture::GpuHandle() const { return render::GlAlive() ? id_ : 0; }
-
-bool RenderTexture::BindTarget() {
-    if (!render::GlAlive()) return false;
-    if (!fbo_) {
-        glGenTextures(1, &id_);
-        glBindTexture(GL_TEXTURE_2D, id_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glGenRenderbuffers(1, &depth_);
-        glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width_, height_);
-        glGenFramebuffers(1, &fbo_);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, id_, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth_);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-            log::Write(LogLevel::Error, "render", Str("Render texture ", width_, "x", height_, " is incomplete"));
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            render::ReleaseFramebuffer(fbo_, depth_);
-            render::ReleaseTexture(id_);
-            return false;
-        }
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    return true;
-}
-
-bool RenderTexture::ReadBack() {
-    if (!render::GlAlive() || !fbo_) return false;
-    GLint prev = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &prev);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(prev));
-    return true;
-}
-
-}  // namespace platform
-
-namespace platform::render {
-
 // ------------------------------------------------------------ renderer
 
 struct SceneRenderer::Program {
     GLuint id = 0;
-    GLint viewProj, outline, color, emission, tex, lit, lightDir, lightColor, ambient, fogMode, fogColor,
-        fogParams, camPos, invViewProj, sky, horizon;
+    GLint viewProj, outline, color, emission, tex, textured, lit, lightDir, lightColor, ambient, fogMode,
+        fogColor, fogParams, camPos, invViewProj, sky, horizon;
     explicit Program(GLuint p) : id(p) {
         auto u = [&](const char* n) { return glGetUniformLocation(p, n); };
         viewProj = u("uViewProj");
@@ -313,6 +223,7 @@ struct SceneRenderer::Program {
         color = u("uColor");
         emission = u("uEmission");
         tex = u("uTex");
+        textured = u("uTextured");
         lit = u("uLit");
         lightDir = u("uLightDir");
         lightColor = u("uLightColor");
@@ -346,7 +257,8 @@ SceneRenderer::SceneRenderer() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     // A hexagon facing -z, turned to the camera per particle.
     auto disc = Mesh::Disc(0.5f, 6);
-    particleMesh_ = Mesh::Combine({{disc.get(), math::TRS(math::Zero, math::Euler(-90, 0, 0), math::One)}}, false);
+    particleMesh_ =
+        Mesh::Combine({{disc.get(), math::TRS(math::Zero, math::Euler(-90, 0, 0), math::One)}}, false);
     trailMesh_ = std::make_shared<Mesh>();
     ok_ = true;
 }
@@ -379,7 +291,8 @@ void SceneRenderer::UploadMesh(const Mesh& mesh) {
     }
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_DYNAMIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+                 GL_DYNAMIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
                  mesh.indices.data(), GL_DYNAMIC_DRAW);
@@ -420,10 +333,12 @@ void SceneRenderer::DrawInstanced(const Mesh& mesh, int subMesh, const Instance*
         glVertexAttribDivisor(loc, 1);
     }
     glEnableVertexAttribArray(8);
-    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(sizeof(Matrix4)));
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<void*>(sizeof(Matrix4)));
     glVertexAttribDivisor(8, 1);
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
-                            reinterpret_cast<void*>(sm.firstIndex * sizeof(uint32_t)), static_cast<GLsizei>(count));
+                            reinterpret_cast<void*>(sm.firstIndex * sizeof(uint32_t)),
+                            static_cast<GLsizei>(count));
     ++drawCalls_;
 }
 
@@ -440,8 +355,8 @@ void SceneRenderer::SetFrameUniforms(Program& p, Camera& cam, const Matrix4& vie
     if (RenderSettings::fog) mode = 1 + static_cast<int>(RenderSettings::fogMode);
     glUniform1i(p.fogMode, mode);
     SetVec3(p.fogColor, Vector3(RenderSettings::fogColor));
-    SetVec3(p.fogParams, {RenderSettings::fogDensity, RenderSettings::fogStartDistance,
-                          RenderSettings::fogEndDistance});
+    SetVec3(p.fogParams,
+            {RenderSettings::fogDensity, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance});
     SetVec3(p.camPos, cam.transform().position());
     glUniform1f(p.outline, 0);
     glUniform1i(p.tex, 0);
@@ -454,8 +369,10 @@ void SceneRenderer::BindMaterial(Program& p, const Material* m, bool forceUnlit)
     if (m && m->IsKeywordEnabled("_EMISSION")) e = Vector3(m->emissionColor());
     SetVec3(p.emission, e);
     glUniform1i(p.lit, (!forceUnlit && (!m || m->shader == ShaderKind::Lit)) ? 1 : 0);
+    uint32_t tex = TextureHandle(m ? m->mainTexture().get() : nullptr, 0);
+    glUniform1i(p.textured, tex ? 1 : 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, TextureHandle(m ? m->mainTexture().get() : nullptr, whiteTex_));
+    glBindTexture(GL_TEXTURE_2D, tex ? tex : whiteTex_);
 }
 
 void SceneRenderer::DrawSky(Camera& cam, const Matrix4& viewProj) {
@@ -576,7 +493,8 @@ void SceneRenderer::RenderCamera(Camera& cam, int width, int height) {
     std::vector<std::pair<const Key*, Batch*>> order;
     order.reserve(batches.size());
     for (auto& [key, b] : batches) order.push_back({&key, &b});
-    std::sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.second->nearest < b.second->nearest; });
+    std::sort(order.begin(), order.end(),
+              [](auto& a, auto& b) { return a.second->nearest < b.second->nearest; });
     for (auto& [key, b] : order) {
         BindMaterial(p, std::get<1>(*key), false);
         DrawInstanced(*std::get<0>(*key), std::get<2>(*key), b->list.data(), b->list.size());
@@ -592,8 +510,9 @@ void SceneRenderer::RenderCamera(Camera& cam, int width, int height) {
     glCullFace(GL_FRONT);
     for (auto* o : Registry<Outline>::Items()) {
         if (!o->isActiveAndEnabled()) continue;
-        std::vector<MeshRenderer*> rs = o->includeChildren ? o->gameObject().GetComponentsInChildren<MeshRenderer>()
-                                                           : o->gameObject().GetComponents<MeshRenderer>();
+        std::vector<MeshRenderer*> rs = o->includeChildren
+                                            ? o->gameObject().GetComponentsInChildren<MeshRenderer>()
+                                            : o->gameObject().GetComponents<MeshRenderer>();
         Material mat("Outline", ShaderKind::Unlit);
         mat.SetColor(o->color);
         BindMaterial(p, &mat, true);
@@ -610,7 +529,8 @@ void SceneRenderer::RenderCamera(Camera& cam, int width, int height) {
     // Blended things: transparent renderers back to front, then particles and trails.
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    std::sort(blended.begin(), blended.end(), [](const Blended& a, const Blended& b) { return a.dist > b.dist; });
+    std::sort(blended.begin(), blended.end(),
+              [](const Blended& a, const Blended& b) { return a.dist > b.dist; });
     glDepthMask(GL_FALSE);
     for (auto& b : blended) {
         BindMaterial(p, b.mat, false);
@@ -621,7 +541,8 @@ void SceneRenderer::RenderCamera(Camera& cam, int width, int height) {
     Matrix4 face = glm::mat4_cast(camRot);
     std::vector<Instance> parts;
     for (auto* ps : Registry<ParticleSystem>::Items()) {
-        if (!ps->isActiveAndEnabled() || ps->particles().empty() || !LayerVisible(cam, ps->gameObject())) continue;
+        if (!ps->isActiveAndEnabled() || ps->particles().empty() || !LayerVisible(cam, ps->gameObject()))
+            continue;
         parts.clear();
         for (auto& pt : ps->particles()) {
             Vector3 pos = ps->ParticleWorldPosition(pt);
@@ -683,7 +604,9 @@ void SceneRenderer::RenderCamera(Camera& cam, int width, int height) {
 // ------------------------------------------------------------ overlays
 
 namespace {
-ImU32 ToImU32(const Color& c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)); }
+ImU32 ToImU32(const Color& c) {
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a));
+}
 
 // World texts read best in DejaVu Sans Bold when the atlas has it (the display or
 // the interface adds it); ImGui's own font otherwise.
@@ -717,7 +640,8 @@ void SceneRenderer::DrawOverlays(float toImX, float toImY) {
         ImVec2 lo(c.x - w / 2, c.y - hh / 2), hi(c.x + w / 2, c.y + hh / 2);
         float pad = std::max(1.0f, 2.0f * scale * toImX);
         float r = hh * 0.5f;
-        dl->AddRectFilled(ImVec2(lo.x - pad, lo.y - pad), ImVec2(hi.x + pad, hi.y + pad), ToImU32(b->backColor), r + pad);
+        dl->AddRectFilled(ImVec2(lo.x - pad, lo.y - pad), ImVec2(hi.x + pad, hi.y + pad),
+                          ToImU32(b->backColor), r + pad);
         float f = math::Clamp01(b->fill);
         if (f > 0) dl->AddRectFilled(lo, ImVec2(lo.x + w * f, hi.y), ToImU32(b->fillColor), r);
     }

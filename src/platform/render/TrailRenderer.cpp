@@ -5,7 +5,9 @@
 
 namespace platform {
 
-void TrailRenderer::OnEnable() { render::Registry<TrailRenderer>::Add(this); }
+void TrailRenderer::OnEnable() {
+    render::Registry<TrailRenderer>::Add(this);
+}
 void TrailRenderer::OnDisable() {
     render::Registry<TrailRenderer>::Remove(this);
     points_.clear();

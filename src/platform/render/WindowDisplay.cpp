@@ -27,8 +27,12 @@
 namespace platform {
 
 namespace {
-SDL_Window* Win(void* w) { return static_cast<SDL_Window*>(w); }
-void Log(LogLevel l, const std::string& m) { log::Write(l, "render", m); }
+SDL_Window* Win(void* w) {
+    return static_cast<SDL_Window*>(w);
+}
+void Log(LogLevel l, const std::string& m) {
+    log::Write(l, "render", m);
+}
 
 // A bold font for world texts; ImGui's default stays first for the overlay.
 void AddWorldTextFont() {
@@ -57,9 +61,13 @@ Display& Display::Install(Engine& engine, bool headless, const DisplayOptions& o
     return engine.AddSystem<HeadlessDisplay>();
 }
 
-WindowDisplay::WindowDisplay(const DisplayOptions& options) { Open(options); }
+WindowDisplay::WindowDisplay(const DisplayOptions& options) {
+    Open(options);
+}
 
-WindowDisplay::~WindowDisplay() { Close(); }
+WindowDisplay::~WindowDisplay() {
+    Close();
+}
 
 void WindowDisplay::Open(const DisplayOptions& o) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -94,7 +102,8 @@ void WindowDisplay::Open(const DisplayOptions& o) {
     GLenum err = glewInit();
     // Over EGL, GLEW (built for GLX) complains yet has loaded the functions.
     if (err != GLEW_OK && !glCreateShader) {
-        Log(LogLevel::Error, Str("GLEW init failed: ", reinterpret_cast<const char*>(glewGetErrorString(err))));
+        Log(LogLevel::Error,
+            Str("GLEW init failed: ", reinterpret_cast<const char*>(glewGetErrorString(err))));
         SDL_GL_DeleteContext(ctx);
         SDL_DestroyWindow(w);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -104,6 +113,7 @@ void WindowDisplay::Open(const DisplayOptions& o) {
     }
     // Frames are paced by the engine, not by vertical sync.
     if (SDL_GL_SetSwapInterval(0) != 0) Log(LogLevel::Debug, "Swap interval 0 refused; frames run uncapped");
+    swapInterval_ = 0;
     window_ = w;
     gl_ = ctx;
     render::SetGlAlive(true);
@@ -155,7 +165,16 @@ void WindowDisplay::UpdateScreen() {
     Screen::SetSize(w, h);
     float ddpi = 0;
     int index = SDL_GetWindowDisplayIndex(Win(window_));
-    if (index >= 0 && SDL_GetDisplayDPI(index, &ddpi, nullptr, nullptr) == 0 && ddpi > 0) Screen::SetDpi(ddpi);
+    if (index >= 0 && SDL_GetDisplayDPI(index, &ddpi, nullptr, nullptr) == 0 && ddpi > 0)
+        Screen::SetDpi(ddpi);
+}
+
+int WindowDisplay::lastDrawCalls() const {
+    return renderer_ ? renderer_->drawCalls() : 0;
+}
+
+void WindowDisplay::SetWindowSize(int width, int height) {
+    if (window_ && width > 0 && height > 0) SDL_SetWindowSize(Win(window_), width, height);
 }
 
 void WindowDisplay::OnInput() {
@@ -204,11 +223,22 @@ void WindowDisplay::DrawFrame() {
 
 void WindowDisplay::OnRender() {
     if (!window_) return;
+    // Vertical sync only on request; otherwise the engine paces to the target frame rate.
+    if (auto* eng = Engine::TryGet()) {
+        int vsync = eng->time().vSyncCount() > 0 ? 1 : 0;
+        if (vsync != swapInterval_) {
+            swapInterval_ = vsync;
+            if (SDL_GL_SetSwapInterval(vsync) != 0)
+                Log(LogLevel::Debug, Str("Swap interval ", vsync, " refused: ", SDL_GetError()));
+        }
+    }
     DrawFrame();
     SDL_GL_SwapWindow(Win(window_));
 }
 
-void WindowDisplay::OnShutdown() { Close(); }
+void WindowDisplay::OnShutdown() {
+    Close();
+}
 
 bool WindowDisplay::SaveScreenshot(const std::filesystem::path& path) {
     if (!window_) {

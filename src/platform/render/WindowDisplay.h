@@ -25,12 +25,16 @@ public:
     bool isHeadless() const override { return !isOpen(); }
     bool SaveScreenshot(const std::filesystem::path& path) override;
 
+    // Resizes the window (screen points); the screen size follows at the next frame.
+    void SetWindowSize(int width, int height);
+
     void OnInput() override;
     void OnRender() override;
     void OnShutdown() override;
 
-    // Frame time of the last drawn frame's GPU-side work, as seen by the CPU (ms).
+    // CPU time spent issuing the last frame's drawing (ms), and its draw calls.
     double lastDrawMs() const { return lastDrawMs_; }
+    int lastDrawCalls() const;
 
 private:
     void Open(const DisplayOptions& options);
@@ -43,6 +47,7 @@ private:
     bool ownsImGui_ = false;
     bool imguiReady_ = false;
     bool screenSaverOff_ = false;
+    int swapInterval_ = 0;
     double lastDrawMs_ = 0;
     std::unique_ptr<render::SceneRenderer> renderer_;
 };

@@ -5,8 +5,14 @@
 
 namespace platform {
 
-Vector3 WorldBar::worldPosition() const { return transform().position() + offset; }
-void WorldBar::OnEnable() { render::Registry<WorldBar>::Add(this); }
-void WorldBar::OnDisable() { render::Registry<WorldBar>::Remove(this); }
+Vector3 WorldBar::worldPosition() const {
+    return transform().position() + offset;
+}
+void WorldBar::OnEnable() {
+    render::Registry<WorldBar>::Add(this);
+}
+void WorldBar::OnDisable() {
+    render::Registry<WorldBar>::Remove(this);
+}
 
 }  // namespace platform

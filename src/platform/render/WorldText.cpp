@@ -5,8 +5,14 @@
 
 namespace platform {
 
-Vector3 WorldText::worldPosition() const { return transform().position() + offset; }
-void WorldText::OnEnable() { render::Registry<WorldText>::Add(this); }
-void WorldText::OnDisable() { render::Registry<WorldText>::Remove(this); }
+Vector3 WorldText::worldPosition() const {
+    return transform().position() + offset;
+}
+void WorldText::OnEnable() {
+    render::Registry<WorldText>::Add(this);
+}
+void WorldText::OnDisable() {
+    render::Registry<WorldText>::Remove(this);
+}
 
 }  // namespace platform

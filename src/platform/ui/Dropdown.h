@@ -41,7 +41,7 @@ public:
                             Vector2 size = {480, 100});
 
     int value() const { return value_; }
-    // Clamped to the options; -1 only when there are none.
+    // Clamped to the options (0 when there are none).
     void SetValue(int v) { Set(v, true); }
     void SetValueWithoutNotify(int v) { Set(v, false); }
     // Writes the chosen option into the caption (after options change).

@@ -5,6 +5,7 @@
 namespace platform::ui {
 
 class RectTransform;
+class Selectable;
 
 // Something drawn inside a rectangle; the event system hits graphics only.
 class Graphic : public Component {
@@ -13,8 +14,11 @@ public:
     bool raycastTarget = true;
 
     RectTransform* rectTransform() const;
-    // Colour with the canvas groups' alpha applied.
+    // Colour with the tint of the control it shows (pressed, disabled...) and the
+    // canvas groups' alpha applied.
     Color drawColor() const;
+    // The control whose state tints this graphic, if any.
+    const Selectable* tintSource() const;
     // Finer hit shape inside the rectangle (circles override it).
     virtual bool HitsLocal(Vector2 /*screenPoint*/) const { return true; }
     // Draws with ImGui (window only); the caller sets the clip rectangle.

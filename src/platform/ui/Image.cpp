@@ -51,8 +51,11 @@ void Image::Draw() const {
         dl->PathFillConvex(col);
         return;
     }
-    dl->PushClipRect(ImVec2(part.x, H - (part.y + part.height)), ImVec2(part.x + part.width, H - part.y),
-                     true);
+    // Only partial fills clip: a clip on the shape's own edges would cut its anti-aliased rim.
+    const bool clipFill = fillMethod == FillMethod::Horizontal || fillMethod == FillMethod::Vertical;
+    if (clipFill)
+        dl->PushClipRect(ImVec2(part.x, H - (part.y + part.height)), ImVec2(part.x + part.width, H - part.y),
+                         true);
     switch (shape) {
         case ImageShape::Rect:
             dl->AddRectFilled(a, b, col);
@@ -77,8 +80,11 @@ void Image::Draw() const {
             }
             break;
         }
+        case ImageShape::TriangleDown:
+            dl->AddTriangleFilled(a, ImVec2(b.x, a.y), ImVec2((a.x + b.x) * 0.5f, b.y), col);
+            break;
     }
-    dl->PopClipRect();
+    if (clipFill) dl->PopClipRect();
 }
 
 }  // namespace platform::ui

@@ -5,10 +5,12 @@
 
 namespace platform::ui {
 
-enum class ImageShape { Rect, Rounded, Circle };
+// TriangleDown is the arrow of a drop-down.
+enum class ImageShape { Rect, Rounded, Circle, TriangleDown };
 enum class FillMethod { None, Horizontal, Vertical, Radial360 };
 
-// A flat shape: rectangle, rounded rectangle or circle (ellipse in its box),
+// A flat shape: rectangle, rounded rectangle, circle (ellipse in its box) or a
+// downward triangle,
 // optionally filled only in part.
 class Image : public Graphic {
 public:

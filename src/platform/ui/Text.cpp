@@ -144,17 +144,23 @@ void Text::Draw() const {
     float top = row == 0 ? r.y + r.height : row == 1 ? r.y + (r.height + h) * 0.5f : r.y + h;
     float y = static_cast<float>(Screen::height()) - top;
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
+    // Share of the size above the baseline, so mixed sizes sit on one baseline.
+    auto ascent = [](ImFont* f) { return f && f->FontSize > 0 ? f->Ascent / f->FontSize : 0.8f; };
     for (const Line& line : l.lines) {
         float w = line.width * k;
         float x0 = col == 0 ? r.x : col == 1 ? r.x + (r.width - w) * 0.5f : r.x + r.width - w;
+        // The largest piece's top touches the line's top.
+        float baseline = y;
+        for (const Piece& p : line.pieces)
+            baseline = std::max(baseline, y + ascent(static_cast<ImFont*>(fonts::Font(p.bold))) * p.size * k);
         for (const Piece& p : line.pieces) {
             Color c = p.color;
             c.a *= alpha;
             ImU32 u = ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a));
             float s = p.size * k;
-            float py = y + (line.height * k - s * lineSpacing);  // baseline-align mixed sizes
-            dl->AddText(static_cast<ImFont*>(fonts::Font(p.bold)), s, ImVec2(x0 + p.x * k, py), u,
-                        p.text.c_str());
+            auto* font = static_cast<ImFont*>(fonts::Font(p.bold));
+            float py = baseline - ascent(font) * s;
+            dl->AddText(font, s, ImVec2(x0 + p.x * k, py), u, p.text.c_str());
             if (p.underline) {
                 float uy = py + s * 1.02f;
                 dl->AddLine(ImVec2(x0 + p.x * k, uy), ImVec2(x0 + (p.x + p.width) * k, uy), u,

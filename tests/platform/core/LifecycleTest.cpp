@@ -158,6 +158,26 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       {"0 s:Awake", "0 s:OnEnable", "1 s:Start", "1 s:FixedUpdate", "1 s:Update",
                        "1 s:LateUpdate", "1 s:OnDisable", "1 s:OnDestroy"}},
+        LifecycleCase{"DestroyedWhileDeactivated",
+                      [](test::TestWorld& w, Journal& j) {
+                          GameObject* g = w.Create("a");
+                          AddProbe(g, j, "s");
+                          w.Step(1);
+                          g->SetActive(false);
+                          Destroy(g);
+                          w.Step(1);
+                      },
+                      {"0 s:Awake", "0 s:OnEnable", "1 s:Start", "1 s:FixedUpdate", "1 s:Update",
+                       "1 s:LateUpdate", "1 s:OnDisable", "2 s:OnDestroy"}},
+        LifecycleCase{"NeverWokenThenDestroyed",
+                      [](test::TestWorld& w, Journal& j) {
+                          GameObject* g = w.Create("a");
+                          g->SetActive(false);
+                          AddProbe(g, j, "s");
+                          Destroy(g);
+                          w.Step(1);
+                      },
+                      {}},
         LifecycleCase{"DeactivatedBeforeStartThenBack",
                       [](test::TestWorld& w, Journal& j) {
                           GameObject* g = w.Create("a");
@@ -365,5 +385,53 @@ TEST(Destruction, AComponentDestroyingItselfAtOnceInUpdateLeavesTheOthersRunning
     EXPECT_EQ(g->GetComponent<SelfDestructor>(), nullptr);
     EXPECT_EQ(j.Count("x:Update"), 3);
 }
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- fixed steps and time
+
+class FixedCounter : public Component {
+public:
+    int steps = 0, updates = 0;
+    bool sawFixedDelta = true;
+    void FixedUpdate() override {
+        ++steps;
+        const Time& t = Engine::Get().time();
+        sawFixedDelta = sawFixedDelta && t.deltaTime() == t.fixedDeltaTime() && t.inFixedStep();
+    }
+    void Update() override { ++updates; }
+};
+
+struct FixedCase {
+    const char* name;
+    float timeScale;
+    float fixedDelta;
+    int expectedSteps;  // over one real second of 1/120 s frames
+    friend void PrintTo(const FixedCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class FixedSteps : public ::testing::TestWithParam<FixedCase> {};
+
+TEST_P(FixedSteps, FollowScaledGameTime) {
+    const auto& c = GetParam();
+    test::TestWorld w;
+    w.time().SetTimeScale(c.timeScale);
+    w.time().SetFixedDeltaTime(c.fixedDelta);
+    auto* f = w.Create("f")->AddComponent<FixedCounter>();
+    w.StepSeconds(1.0);
+    EXPECT_EQ(f->updates, 120) << "Update runs every frame whatever the scale";
+    EXPECT_EQ(f->steps, c.expectedSteps);
+    EXPECT_TRUE(f->sawFixedDelta);
+    EXPECT_NEAR(w.time().time(), c.timeScale, 1e-3f);
+    EXPECT_NEAR(w.time().unscaledTime(), 1.0f, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Core, FixedSteps,
+                         ::testing::Values(FixedCase{"Normal", 1.0f, 0.02f, 50}, FixedCase{"HalfSpeed", 0.5f, 0.02f, 25},
+                                           FixedCase{"Frozen", 0.0f, 0.02f, 0}, FixedCase{"Double", 2.0f, 0.02f, 100},
+                                           FixedCase{"FinerStep", 1.0f, 0.01f, 100}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 
 #include "Journal.h"
@@ -355,6 +356,47 @@ TEST(Routines, AThrowingWaitUntilPredicateIsLoggedAndStopsOnlyThatRoutine) {
     EXPECT_EQ(ticks, 4);
     EXPECT_TRUE(logs.Contains("predicate failed"));
     EXPECT_TRUE(logs.Contains("Gatekeeper"));
+}
+
+}  // namespace
+
+namespace {
+
+// Conditions usually capture what they watch (an async operation, a shared state).
+struct Gate {
+    bool open = false;
+};
+
+Routine UntilGateOpens(std::shared_ptr<Gate> gate, int* after) {
+    co_await WaitUntil([gate] { return gate->open; });
+    ++*after;
+    co_await WaitWhile([gate] { return gate->open; });
+    ++*after;
+}
+
+TEST(Routines, WaitUntilKeepsWhatItsConditionCapturesAliveAndReleasesIt) {
+    test::TestWorld w;
+    auto gate = std::make_shared<Gate>();
+    int after = 0;
+    auto* c = w.Create("g")->AddComponent<Component>();
+    c->StartRoutine(UntilGateOpens(gate, &after));
+    w.Step(2);
+    EXPECT_EQ(after, 0);
+    EXPECT_GE(gate.use_count(), 2) << "the waiting condition holds the gate";
+    gate->open = true;
+    w.Step(2);
+    EXPECT_EQ(after, 1);
+    gate->open = false;
+    w.Step(2);
+    EXPECT_EQ(after, 2);
+    EXPECT_EQ(gate.use_count(), 1) << "released once, not twice";
+
+    // A stopped wait lets go of its capture too.
+    RoutineHandle h = c->StartRoutine(UntilGateOpens(gate, &after));
+    w.Step(1);
+    c->StopRoutine(h);
+    w.Step(1);
+    EXPECT_EQ(gate.use_count(), 1);
 }
 
 }  // namespace

@@ -132,6 +132,31 @@ TEST_F(Scenes, ObjectsMarkedToSurviveOutliveSingleLoads) {
     EXPECT_EQ(GameObject::Find("KeeperChild"), keepChild);
 }
 
+// A builder that makes a lasting service: it must come alive in the persistent scene at once,
+// not stay asleep because it was born in a scene that was still loading.
+TEST_F(Scenes, AnObjectMarkedToSurviveWhileItsSceneLoadsComesAlive) {
+    sm.Register("Boot", 3, [this](SceneBuild& b) {
+        b.Step([this] {
+            GameObject* service = GameObject::Create("Service");
+            service->AddComponent<Probe>(&j, "svc");
+            sm.DontDestroyOnLoad(*service);
+            EXPECT_TRUE(service->activeInHierarchy());
+        });
+        b.Step([] {});
+    });
+    auto op = sm.LoadSceneAsync("Boot");
+    op->allowSceneActivation = false;
+    w.Step(3);
+    EXPECT_TRUE(j.Has("svc:Awake"));
+    EXPECT_NE(GameObject::Find("Service"), nullptr);
+    op->allowSceneActivation = true;
+    w.Step(1);
+    LoadNow("Game");
+    ASSERT_NE(GameObject::Find("Service"), nullptr);
+    EXPECT_EQ(j.Count("svc:Awake"), 1);
+    EXPECT_FALSE(j.Has("svc:OnDisable"));
+}
+
 TEST_F(Scenes, AdditiveLoadKeepsTheActiveSceneAndItsObjects) {
     LoadNow("Meta");
     Ref<GameObject> meta = w.Find("Meta0");

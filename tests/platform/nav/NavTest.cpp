@@ -74,6 +74,26 @@ TEST_F(NavTest, BakeWithoutWalkableGroundFails) {
     EXPECT_TRUE(logs.Contains("no walkable ground"));
 }
 
+TEST_F(NavTest, MeshSourcesAndTheSlopeSetting) {
+    // A 10 m quad tilted 35 degrees about x, its centre at the origin.
+    const float t = std::tan(35 * math::Deg2Rad) * 5;
+    std::vector<Vector3> quad{{-5, -t, -5}, {5, -t, -5}, {5, t, 5}, {-5, t, 5}};
+    auto ramp = NavMeshSource::Mesh(Kind::Walkable, Matrix4(1.0f), quad, {0, 2, 1, 0, 3, 2});
+    NavMesh& nav = NavMesh::Get();
+    Vector3 hit;
+    for (float slope : {45.0f, 30.0f}) {
+        NavMeshBuildSettings settings;
+        settings.agentSlope = slope;
+        const bool baked = nav.Bake({ramp}, settings);
+        const bool found = baked && nav.SamplePosition({0, 0, 0}, hit, 0.5f);
+        EXPECT_EQ(found, slope > 35) << "slope limit " << slope;
+    }
+    test::LogCapture logs;
+    auto broken = NavMeshSource::Mesh(Kind::Walkable, Matrix4(1.0f), quad, {0, 2, 1, 0, 3, 7});
+    EXPECT_TRUE(nav.Bake({broken, Box(Kind::Walkable, {20, -0.5f, 0}, {10, 1, 10})}));
+    EXPECT_TRUE(logs.Contains("index out of range"));
+}
+
 TEST_F(NavTest, AgentWalksAroundAStaticObstacleToItsDestination) {
     auto level = Level();
     level.push_back(Box(Kind::Obstacle, {0, 1, 0}, {12, 2, 1}));
@@ -123,6 +143,8 @@ TEST_F(NavTest, StoppedAgentStaysPutAndResumes) {
     world.Step();
     ASSERT_TRUE(a->SetDestination({10, 0, 0}));
     world.StepSeconds(1);
+    EXPECT_GT(a->transform().forward().x, 0.95f) << "turned to face where it walks";
+    EXPECT_GT(a->velocity().x, 3.0f);
     a->SetStopped(true);
     const Vector3 held = a->transform().position();
     EXPECT_GT(held.x, -9.0f);
@@ -176,6 +198,15 @@ TEST_F(NavTest, ObstacleSwitchedOnMakesAgentsRouteAroundIt) {
     world.Step();
     ASSERT_TRUE(nav.CalculatePath({0, 0, -6}, {0, 0, 6}, corners));
     EXPECT_NEAR(PathLength(corners), 12, 0.2f);
+
+    // On again but moved aside: it carves where it now stands.
+    blocker->SetActive(true);
+    blocker->transform().SetPosition({12, 1, 0});
+    world.Step();
+    ASSERT_TRUE(nav.CalculatePath({0, 0, -6}, {0, 0, 6}, corners));
+    EXPECT_NEAR(PathLength(corners), 12, 0.2f);
+    ASSERT_TRUE(nav.CalculatePath({12, 0, -6}, {12, 0, 6}, corners));
+    EXPECT_GT(PathLength(corners), 14);
 }
 
 TEST_F(NavTest, ObstacleSwitchedOnMidWalkReroutesTheAgent) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,7 +35,9 @@ struct Recorder : Component {
         collisions.push_back(c);
     }
     void OnControllerColliderHit(const ControllerColliderHit& h) override { hits.push_back(h); }
-    int Count(const std::string& entry) const { return static_cast<int>(std::count(log.begin(), log.end(), entry)); }
+    int Count(const std::string& entry) const {
+        return static_cast<int>(std::count(log.begin(), log.end(), entry));
+    }
 };
 
 class PhysicsTest : public ::testing::Test {
@@ -131,20 +135,21 @@ TEST_F(PhysicsTest, DroppedBoxComesToRestAndSleeps) {
     EXPECT_FALSE(rb->IsSleeping());
 }
 
-// Bricks knocked off a stack land every which way, on the ground and on each other.
-std::vector<Vector3> DropScatteredBricks(test::TestWorld& world, double seconds, bool* allAsleep) {
+std::vector<Vector3> SpillStack(test::TestWorld& world, double seconds, bool* allAsleep) {
     GameObject* ground = world.Create("Ground");
     ground->transform().SetPosition({0, -0.5f, 0});
     ground->AddComponent<BoxCollider>()->SetSize({100, 1, 100});
     std::vector<Rigidbody*> bodies;
-    for (int i = 0; i < 30; ++i) {
+    // A carried stack of 20 spilled at once: tossed outward, each a little turned.
+    for (int i = 0; i < 20; ++i) {
+        const float fi = static_cast<float>(i);
         GameObject* b = world.Create("Brick");
-        b->transform().SetPosition({0.35f * static_cast<float>(i % 6), 1.0f + 0.4f * static_cast<float>(i / 6),
-                                    0.2f * static_cast<float>(i % 4)});
-        b->transform().SetEulerAngles({13.0f * static_cast<float>(i), 29.0f * static_cast<float>(i), 7.0f});
+        b->transform().SetPosition(
+            {0.1f * static_cast<float>(i % 3), 1.0f + 0.35f * fi, 0.1f * static_cast<float>(i % 2)});
+        b->transform().SetEulerAngles({0, 29.0f * fi, 3.0f * static_cast<float>(i % 3)});
         b->AddComponent<BoxCollider>()->SetSize({0.6f, 0.3f, 0.3f});
         auto* rb = b->AddComponent<Rigidbody>();
-        rb->SetVelocity({0.5f * static_cast<float>(i % 3) - 0.5f, 0, 0.3f});
+        rb->SetVelocity({1.5f * std::cos(0.9f * fi), 1.0f, 1.5f * std::sin(0.9f * fi)});
         bodies.push_back(rb);
     }
     world.StepSeconds(seconds);
@@ -157,9 +162,9 @@ std::vector<Vector3> DropScatteredBricks(test::TestWorld& world, double seconds,
     return out;
 }
 
-TEST_F(PhysicsTest, ScatteredBricksAllSleepWithinAFewSeconds) {
+TEST_F(PhysicsTest, SpilledStackSleepsWithinAFewSeconds) {
     bool asleep = false;
-    DropScatteredBricks(world, 2.0, &asleep);
+    SpillStack(world, 3.0, &asleep);
     EXPECT_TRUE(asleep);
 }
 
@@ -169,11 +174,11 @@ TEST(PhysicsDeterminism, SameSceneGivesTheSameResult) {
     std::vector<Vector3> first, second;
     {
         test::TestWorld world;
-        first = DropScatteredBricks(world, 1.0, &asleep);
+        first = SpillStack(world, 1.0, &asleep);
     }
     {
         test::TestWorld world;
-        second = DropScatteredBricks(world, 1.0, &asleep);
+        second = SpillStack(world, 1.0, &asleep);
     }
     ASSERT_EQ(first.size(), second.size());
     for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i], second[i]) << i;
@@ -243,6 +248,30 @@ TEST_F(PhysicsTest, DisablingAColliderOrObjectEndsItsOverlapsWithExits) {
     EXPECT_EQ(zoneRec->Count("enter:A"), 2);
 }
 
+TEST_F(PhysicsTest, MovedStaticTriggerFindsRestingBricks) {
+    Ground();
+    // A lying brick (kinematic) and a dropped one that has gone to sleep.
+    GameObject* lying = Box("Lying", {5, 0.15f, 0}, {0.6f, 0.3f, 0.3f});
+    lying->AddComponent<Rigidbody>()->SetKinematic(true);
+    GameObject* dropped = Box("Dropped", {10, 0.5f, 0}, {0.6f, 0.3f, 0.3f});
+    auto* droppedBody = dropped->AddComponent<Rigidbody>();
+    ASSERT_TRUE(world.StepUntil([&] { return droppedBody->IsSleeping(); }, 120 * 4));
+    // A fighter without a body carries its collect trigger across both.
+    GameObject* fighter = world.Create("Fighter");
+    auto* collect = fighter->AddComponent<SphereCollider>();
+    collect->SetTrigger(true);
+    auto* rec = fighter->AddComponent<Recorder>();
+    for (int i = 0; i <= 150; ++i) {
+        fighter->transform().SetPosition({0.1f * static_cast<float>(i), 0.45f, 0});
+        world.Step();
+    }
+    EXPECT_EQ(rec->Count("enter:Lying"), 1);
+    EXPECT_EQ(rec->Count("exit:Lying"), 1);
+    EXPECT_EQ(rec->Count("enter:Dropped"), 1);
+    EXPECT_EQ(rec->Count("exit:Dropped"), 1);
+    EXPECT_EQ(rec->Count("enter:Ground"), 1) << "the ground is a collider like any other";
+}
+
 TEST_F(PhysicsTest, ObjectDestroyedInsideItsCallbackIsSafe) {
     GameObject* zone = Box("Zone", {0, 0, 0}, {4, 4, 4}, true);
     auto* zoneRec = zone->AddComponent<Recorder>();
@@ -284,7 +313,7 @@ TEST_F(PhysicsTest, WorldScaleAppliesToShapes) {
     GameObject* root = world.Create("Root");
     root->transform().SetLocalScale({2, 2, 2});
     GameObject* ball = world.Create("Ball", &root->transform());
-    ball->transform().SetLocalPosition({1, 0, 0});  // world x = 2
+    ball->transform().SetLocalPosition({1, 0, 0});          // world x = 2
     ball->AddComponent<SphereCollider>()->SetRadius(0.5f);  // world radius 1
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({10, 0, 0}, math::Left, hit));
@@ -292,6 +321,110 @@ TEST_F(PhysicsTest, WorldScaleAppliesToShapes) {
     root->transform().SetLocalScale({1, 1, 1});
     ASSERT_TRUE(Physics::Raycast({10, 0, 0}, math::Left, hit));
     EXPECT_NEAR(hit.point.x, 1.5f, 0.01f);
+}
+
+TEST_F(PhysicsTest, BodyGrowingOnTheGroundRestsOnItsNewSize) {
+    Ground();
+    GameObject* brick = Box("Brick", {0, 0.25f, 0}, {0.5f, 0.5f, 0.5f});
+    auto* rb = brick->AddComponent<Rigidbody>();
+    world.StepSeconds(0.5);
+    for (int i = 1; i <= 24; ++i) {  // scale up over 0.2 s
+        float s = 1 + static_cast<float>(i) / 24.0f;
+        brick->transform().SetLocalScale({s, s, s});
+        world.Step();
+    }
+    world.StepSeconds(1.5);
+    EXPECT_NEAR(brick->transform().position().y, 0.5f, 0.05f);
+    EXPECT_TRUE(rb->IsSleeping());
+}
+
+TEST_F(PhysicsTest, EachShapeIsWhereItsSettingsPutIt) {
+    struct Case {
+        const char* what;
+        std::function<void(GameObject*)> make;
+        float expectedX;  // where a ray coming down the x axis from +20 meets it
+    } cases[] = {
+        {"box",
+         [](GameObject* g) {
+             g->AddComponent<BoxCollider>()->SetSize({3, 1, 1});
+         },
+         1.5f},
+        {"box off centre",
+         [](GameObject* g) {
+             auto* b = g->AddComponent<BoxCollider>();
+             b->SetCenter({2, 0, 0});
+         },
+         2.5f},
+        {"sphere", [](GameObject* g) { g->AddComponent<SphereCollider>()->SetRadius(0.8f); }, 0.8f},
+        {"upright capsule", [](GameObject* g) { g->AddComponent<CapsuleCollider>()->SetHeight(4); }, 0.5f},
+        {"capsule along x",
+         [](GameObject* g) {
+             auto* c = g->AddComponent<CapsuleCollider>();
+             c->SetHeight(4);
+             c->SetDirection(0);
+         },
+         2.0f},
+        {"rotated box",
+         [](GameObject* g) {
+             g->transform().SetEulerAngles({0, 90, 0});
+             g->AddComponent<BoxCollider>()->SetSize({1, 1, 3});
+         },
+         1.5f},
+    };
+    for (auto& c : cases) {
+        GameObject* g = world.Create(c.what);
+        c.make(g);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast({20, 0, 0}, math::Left, hit)) << c.what;
+        EXPECT_EQ(hit.collider->gameObject().name(), c.what);
+        EXPECT_NEAR(hit.point.x, c.expectedX, 0.01f) << c.what;
+        Destroy(g);
+        world.Step();
+    }
+}
+
+TEST_F(PhysicsTest, ContinuousCollisionStopsFastBodiesAtThinWalls) {
+    for (bool continuous : {false, true}) {
+        GameObject* wall = Box("Wall", {0, 0, 5}, {10, 10, 0.1f});
+        GameObject* shot = Box("Shot", {0, 0, 0}, {0.2f, 0.2f, 0.2f});
+        auto* rb = shot->AddComponent<Rigidbody>();
+        rb->SetUseGravity(false);
+        rb->SetContinuousCollision(continuous);
+        rb->SetVelocity({0, 0, 150});
+        world.StepSeconds(0.2);
+        if (continuous)
+            EXPECT_LT(shot->transform().position().z, 5.0f);
+        else
+            EXPECT_GT(shot->transform().position().z, 5.0f)
+                << "without it the shot tunnels (the case it is for)";
+        Destroy(wall);
+        Destroy(shot);
+        world.Step();
+    }
+}
+
+// Disables its object's collider in the fixed step after it is armed.
+struct Vanisher : Component {
+    bool armed = false;
+    void FixedUpdate() override {
+        if (!armed) return;
+        armed = false;
+        GetComponent<BoxCollider>()->SetEnabled(false);
+    }
+};
+
+TEST_F(PhysicsTest, ColliderGoneBeforeItsEnterWasHeardIsHeardNeitherWay) {
+    GameObject* zone = Box("Zone", {0, 0, 0}, {2, 2, 2}, true);
+    auto* rec = zone->AddComponent<Recorder>();
+    GameObject* visitor = Box("Visitor", {10, 0, 0}, {1, 1, 1});
+    visitor->AddComponent<Rigidbody>()->SetKinematic(true);
+    auto* vanisher = visitor->AddComponent<Vanisher>();
+    world.StepSeconds(0.1);
+    visitor->transform().SetPosition({0, 0, 0});
+    vanisher->armed = true;
+    world.StepSeconds(0.2);
+    EXPECT_TRUE(rec->log.empty()) << rec->log.front();
+    EXPECT_FALSE(vanisher->armed);
 }
 
 TEST_F(PhysicsTest, QueriesHonourMasksAndTriggerChoice) {
@@ -314,7 +447,8 @@ TEST_F(PhysicsTest, QueriesHonourMasksAndTriggerChoice) {
     const auto collide = QueryTriggerInteraction::Collide;
 
     EXPECT_EQ(names(Physics::RaycastAll({0, 0, 0}, math::Forward, 100, all, ignore)), (V{"Near", "Far"}));
-    EXPECT_EQ(names(Physics::RaycastAll({0, 0, 0}, math::Forward, 100, all, collide)), (V{"Near", "Trigger", "Far"}));
+    EXPECT_EQ(names(Physics::RaycastAll({0, 0, 0}, math::Forward, 100, all, collide)),
+              (V{"Near", "Trigger", "Far"}));
     EXPECT_EQ(names(Physics::RaycastAll({0, 0, 0}, math::Forward, 100, onlyStones, collide)), (V{"Far"}));
     EXPECT_EQ(names(Physics::RaycastAll({0, 0, 0}, math::Forward, 3, all, collide)), (V{"Near"}));
 
@@ -343,7 +477,8 @@ TEST_F(PhysicsTest, QueriesHonourMasksAndTriggerChoice) {
 
     // A layer change shows in the very next query.
     near->SetLayer(stones);
-    EXPECT_EQ(names(Physics::RaycastAll({0, 0, 0}, math::Forward, 100, onlyStones, ignore)), (V{"Near", "Far"}));
+    EXPECT_EQ(names(Physics::RaycastAll({0, 0, 0}, math::Forward, 100, onlyStones, ignore)),
+              (V{"Near", "Far"}));
 }
 
 TEST_F(PhysicsTest, CharacterControllerSlidesAlongAWallAndStaysOnTheGround) {
@@ -383,6 +518,29 @@ TEST_F(PhysicsTest, CharacterControllerSlidesAlongAWallAndStaysOnTheGround) {
     // Moving up without gravity leaves the ground.
     cc->Move({0, 0.5f, 0});
     EXPECT_FALSE(cc->isGrounded());
+}
+
+TEST_F(PhysicsTest, ControllerClimbsGentleSlopesButNotSteepOnes) {
+    Ground();
+    for (float slope : {25.0f, 65.0f}) {
+        GameObject* ramp = Box("Ramp", {0, 0, 6}, {6, 0.2f, 12});
+        ramp->transform().SetEulerAngles({-slope, 0, 0});  // rises toward +z
+        GameObject* hero = world.Create("Hero");
+        hero->transform().SetPosition({0, 1.0f, -2});
+        auto* cc = hero->AddComponent<CharacterController>();
+        for (int i = 0; i < 360; ++i) {
+            cc->Move({0, -0.1f, 0.04f});
+            world.Step();
+        }
+        const float y = hero->transform().position().y;
+        if (slope < 45)
+            EXPECT_GT(y, 3.0f) << "walked up " << slope;
+        else
+            EXPECT_LT(y, 1.6f) << "held back by " << slope;
+        Destroy(ramp);
+        Destroy(hero);
+        world.Step();
+    }
 }
 
 TEST_F(PhysicsTest, ControllerDetectCollisionsDecidesWhetherBodiesBumpIntoIt) {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "support/TestWorld.h"
 #include "platform/core/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Texture.h"
+#include "support/TestWorld.h"
 
 using namespace platform;
 
@@ -40,9 +40,9 @@ TEST_F(CameraTest, ViewportPointsInFrontFollowTheLeftHandedConvention) {
         Vector3 world, viewport;
     } cases[] = {
         {{0, 0, 10}, {0.5f, 0.5f, 10}},
-        {{0, halfHeight * 4, 4}, {0.5f, 1.0f, 4}},             // top edge
-        {{-halfWidth * 2, -halfHeight * 2, 2}, {0, 0, 2}},     // bottom left corner
-        {{halfWidth * 3, 0, 3}, {1.0f, 0.5f, 3}},              // +x is right
+        {{0, halfHeight * 4, 4}, {0.5f, 1.0f, 4}},          // top edge
+        {{-halfWidth * 2, -halfHeight * 2, 2}, {0, 0, 2}},  // bottom left corner
+        {{halfWidth * 3, 0, 3}, {1.0f, 0.5f, 3}},           // +x is right
     };
     for (auto& c : cases) {
         Vector3 v = cam->WorldToViewportPoint(c.world);
@@ -83,7 +83,8 @@ TEST_F(CameraTest, ScreenPointRaysPassThroughTheProjectedPoint) {
         EXPECT_NEAR(glm::length(r.direction), 1, 1e-5f);
         EXPECT_NEAR(DistanceToRay(r, p), 0, 2e-3f) << p.x << "," << p.y << "," << p.z;
         // The ray starts on the near plane.
-        EXPECT_NEAR(glm::dot(r.origin - cam->transform().position(), cam->transform().forward()), 0.5f, 1e-4f);
+        EXPECT_NEAR(glm::dot(r.origin - cam->transform().position(), cam->transform().forward()), 0.5f,
+                    1e-4f);
     }
 }
 
@@ -104,6 +105,23 @@ TEST_F(CameraTest, MainCameraPrefersTheTaggedOne) {
     EXPECT_EQ(Camera::main(), other);
     other->gameObject().SetActive(false);
     EXPECT_EQ(Camera::main(), cam);
+}
+
+TEST(CameraLifetime, CamerasLeaveTheListWithTheirWorld) {
+    {
+        test::TestWorld world;
+        auto* g = world.Create("Cam");
+        g->AddComponent<Camera>();
+        world.Create("Other")->AddComponent<Camera>()->SetEnabled(false);
+        EXPECT_EQ(Camera::allCameras().size(), 1u);
+        Destroy(g);
+        world.Step();
+        EXPECT_TRUE(Camera::allCameras().empty());
+        world.Create("Late")->AddComponent<Camera>();
+    }
+    // A later engine must not meet the cameras of an earlier one.
+    EXPECT_TRUE(Camera::allCameras().empty());
+    EXPECT_EQ(Camera::main(), nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "support/TestWorld.h"
 #include "platform/core/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/render/HeadlessDisplay.h"
@@ -8,6 +7,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/TrailRenderer.h"
+#include "support/TestWorld.h"
 
 using namespace platform;
 
@@ -91,11 +91,10 @@ TEST(OffscreenMarkerTest, ShowsOnlyForTargetsOffScreenAndPointsTheRightWay) {
         bool showing;
         float angle;  // expected arrow angle when showing
     } cases[] = {
-        {{0, 0, 10}, false, 0},
-        {{100, 0, 10}, true, 0},     // far right
-        {{0, 100, 10}, true, 90},    // far up
-        {{-100, 0, 10}, true, 180},  // far left
-        {{5, 0, -10}, true, 0},      // behind, to the right: still points right
+        {{0, 0, 10}, false, 0},     {{100, 0, 10}, true, 0},  // far right
+        {{0, 100, 10}, true, 90},                             // far up
+        {{-100, 0, 10}, true, 180},                           // far left
+        {{5, 0, -10}, true, 0},                               // behind, to the right: still points right
     };
     for (auto& c : cases) {
         target->transform().SetPosition(c.pos);
@@ -104,7 +103,8 @@ TEST(OffscreenMarkerTest, ShowsOnlyForTargetsOffScreenAndPointsTheRightWay) {
         if (!c.showing) continue;
         EXPECT_NEAR(std::abs(math::DeltaAngle(marker->angleDegrees(), c.angle)), 0, 1.0f);
         Vector2 p = marker->viewportPosition();
-        bool onEdge = std::abs(p.x - marker->margin) < 1e-4f || std::abs(p.x - (1 - marker->margin)) < 1e-4f ||
+        bool onEdge = std::abs(p.x - marker->margin) < 1e-4f ||
+                      std::abs(p.x - (1 - marker->margin)) < 1e-4f ||
                       std::abs(p.y - marker->margin) < 1e-4f || std::abs(p.y - (1 - marker->margin)) < 1e-4f;
         EXPECT_TRUE(onEdge) << p.x << "," << p.y;
     }

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "support/TestWorld.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Texture.h"
+#include "support/TestWorld.h"
 
 using namespace platform;
 
@@ -79,6 +79,10 @@ TEST(MeshRendererMaterials, OwnMaterialLeavesTheSharedOneAlone) {
     b->SetSharedMaterials({shared, second});
     EXPECT_EQ(b->MaterialForSlot(1), second.get());
     EXPECT_EQ(b->MaterialForSlot(4), second.get());
+    b->material(3).SetColor({0, 1, 0, 1});  // past the array: a copy of the last slot
+    EXPECT_EQ(b->MaterialForSlot(3)->name, "Roof (Instance)");
+    EXPECT_EQ(b->MaterialForSlot(2), second.get());
+    EXPECT_EQ(second->color(), Color(1));
     b->material(1).SetEmission({1, 1, 0, 1});
     EXPECT_FALSE(second->IsKeywordEnabled("_EMISSION"));
     EXPECT_EQ(b->sharedMaterials()[0], shared);

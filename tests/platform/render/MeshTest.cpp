@@ -28,7 +28,9 @@ Key Quantise(const Vector3& v) {
     for (auto& [e, n] : edges) {
         auto rev = edges.find({e.second, e.first});
         int back = rev == edges.end() ? 0 : rev->second;
-        if (n != back) return ::testing::AssertionFailure() << "open or badly wound edge (" << n << " vs " << back << ")";
+        if (n != back)
+            return ::testing::AssertionFailure()
+                   << "open or badly wound edge (" << n << " vs " << back << ")";
     }
     return ::testing::AssertionSuccess();
 }
@@ -41,7 +43,11 @@ struct Shape {
 
 TEST(MeshGenerators, ClosedFlatShadedAndFacingOutwards) {
     const Shape shapes[] = {
-        {"box", [] { return Mesh::Box({2, 1, 0.5f}); }, true},
+        {"box",
+         [] {
+             return Mesh::Box({2, 1, 0.5f});
+         },
+         true},
         {"sphere", [] { return Mesh::Sphere(0.5f, 10, 6); }, true},
         {"capsule", [] { return Mesh::Capsule(0.4f, 2.0f, 8, 3); }, true},
         {"cylinder", [] { return Mesh::Cylinder(0.5f, 1.0f, 7); }, true},
@@ -97,7 +103,8 @@ TEST(MeshGenerators, FreeTrianglesAndCombinedSlots) {
 
     auto box = Mesh::Box();
     auto cone = Mesh::Cone();
-    auto both = Mesh::Combine({{box.get(), Matrix4(1)}, {cone.get(), math::TRS({0, 1, 0}, math::Identity, math::One)}});
+    auto both = Mesh::Combine(
+        {{box.get(), Matrix4(1)}, {cone.get(), math::TRS({0, 1, 0}, math::Identity, math::One)}});
     ASSERT_EQ(both->subMeshCount(), 2);
     EXPECT_EQ(both->GetSubMesh(0).indexCount, box->indices.size());
     EXPECT_EQ(both->GetSubMesh(1).firstIndex, box->indices.size());

@@ -54,8 +54,9 @@ TEST(WindowSmoke, GalleryScreenshotShowsTheExpectedColours) {
     platform::test::TempDir dir;
     std::string shot = (dir.path() / "gallery.png").string();
     std::string probesPath = (dir.path() / "probes.txt").string();
-    std::string cmd = std::string("SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 720x1280x24' '") + BS_GALLERY_SHOT +
-                      "' '" + shot + "' '" + probesPath + "' > '" + (dir.path() / "out.txt").string() + "' 2>&1";
+    std::string cmd = std::string("SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 720x1280x24' '") +
+                      BS_GALLERY_SHOT + "' '" + shot + "' '" + probesPath + "' > '" +
+                      (dir.path() / "out.txt").string() + "' 2>&1";
     int rc = std::system(cmd.c_str());
     std::ifstream outText(dir.path() / "out.txt");
     std::string output((std::istreambuf_iterator<char>(outText)), {});
@@ -65,7 +66,8 @@ TEST(WindowSmoke, GalleryScreenshotShowsTheExpectedColours) {
     ASSERT_TRUE(png.ok()) << "screenshot unreadable";
     EXPECT_EQ(png.width(), 720);
     EXPECT_EQ(png.height(), 1280);
-    if (const char* keep = std::getenv("BS_KEEP_SHOT")) std::system((std::string("cp '") + shot + "' '" + keep + "'").c_str());
+    if (const char* keep = std::getenv("BS_KEEP_SHOT"))
+        std::system((std::string("cp '") + shot + "' '" + keep + "'").c_str());
 
     std::map<std::string, std::pair<int, int>> probes;
     std::ifstream in(probesPath);
@@ -73,6 +75,16 @@ TEST(WindowSmoke, GalleryScreenshotShowsTheExpectedColours) {
     int x, y;
     while (in >> name >> x >> y) probes[name] = {x, y};
     ASSERT_EQ(probes["Size"], std::make_pair(720, 1280));
+    EXPECT_EQ(probes["Resized"], std::make_pair(540, 960));
+    auto [before, after] = probes["DrawCalls"];
+    EXPECT_GT(before, 10);
+    // One instanced call per camera that sees them (the main one and the monitor's).
+    EXPECT_LE(after, before + 2) << "300 renderers sharing mesh and material should draw together";
+    EXPECT_EQ(probes["Culled"].first, after - 1) << "the main camera's culling mask should drop their batch";
+    EXPECT_EQ(probes["KeepAwake"], std::make_pair(1, 1));  // off while awake, back on after
+    EXPECT_EQ(probes["Quit"].first, 1);
+    EXPECT_NE(output.find("Cannot write screenshot /nonexistent-folder/shot.png"), std::string::npos)
+        << output;
 
     using Check = bool (*)(const Rgb&);
     struct Case {

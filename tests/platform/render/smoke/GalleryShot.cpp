@@ -6,12 +6,18 @@
 #include <fstream>
 #include <string>
 
+#include <SDL.h>
+
 #include "content/gallery/GalleryScene.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Display.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/WindowDisplay.h"
 #include "platform/render/WorldBar.h"
 #ifdef BS_SHOT_HAS_UI
 #include "platform/ui/UiSystem.h"
@@ -35,7 +41,8 @@ int main(int argc, char** argv) {
 #ifdef BS_SHOT_HAS_UI
     ui::UiSystem::Install(engine);
 #endif
-    engine.scenes().Register("shot", 0, [bricks](SceneBuild& b) { b.Step([bricks] { BuildGallery(bricks); }); });
+    engine.scenes().Register("shot", 0,
+                             [bricks](SceneBuild& b) { b.Step([bricks] { BuildGallery(bricks); }); });
     engine.scenes().LoadScene("shot");
     engine.Run(60);
     if (!display.SaveScreenshot(argv[1])) return 4;
@@ -43,9 +50,12 @@ int main(int argc, char** argv) {
     std::ofstream probes(argv[2]);
     Camera* cam = Camera::main();
     if (!cam) return 5;
+    const uint32_t mask = cam->cullingMask;
     auto put = [&](const char* name, const Vector3& world) {
         Vector3 s = cam->WorldToScreenPoint(world);
-        if (s.z > 0) probes << name << ' ' << static_cast<int>(s.x) << ' ' << static_cast<int>(Screen::height() - s.y) << '\n';
+        if (s.z > 0)
+            probes << name << ' ' << static_cast<int>(s.x) << ' ' << static_cast<int>(Screen::height() - s.y)
+                   << '\n';
     };
     for (const char* name : {"Sphere", "Cylinder", "Cone", "Textured"}) {
         if (auto* g = GameObject::Find(name)) put(name, g->transform().position());
@@ -63,9 +73,59 @@ int main(int argc, char** argv) {
 #ifdef BS_SHOT_HAS_UI
     if (auto c = ui::ScreenCenterOf("Play Button")) {
         // Left part of the button, clear of its label.
-        probes << "PlayButton " << static_cast<int>(c->x - 60 * static_cast<float>(Screen::height()) / 1280.0f) << ' ' << static_cast<int>(Screen::height() - c->y) << '\n';
+        probes << "PlayButton "
+               << static_cast<int>(c->x - 60 * static_cast<float>(Screen::height()) / 1280.0f) << ' '
+               << static_cast<int>(Screen::height() - c->y) << '\n';
     }
 #endif
     probes << "Size " << Screen::width() << ' ' << Screen::height() << '\n';
+
+    // A path that cannot be written fails cleanly and leaves nothing behind.
+    if (display.SaveScreenshot("/nonexistent-folder/shot.png")) return 6;
+    auto* window = dynamic_cast<WindowDisplay*>(&display);
+    if (!window) return 7;
+
+    // Many renderers sharing mesh and material add one instanced draw, not one each.
+    int before = window->lastDrawCalls();
+    auto mesh = Mesh::Box({0.8f, 0.4f, 0.4f});
+    auto mat = std::make_shared<Material>("Extra Brick");
+    mat->SetColor({0.2f, 0.8f, 0.9f, 1});
+    for (int i = 0; i < 300; ++i) {
+        auto* b = GameObject::Create("Extra Brick");
+        b->transform().SetPosition({-2.5f + (i % 10) * 0.5f, 0.3f + (i / 10) * 0.1f, -1});
+        b->AddComponent<MeshRenderer>(mesh, mat);
+    }
+    engine.Run(1);
+    int after = window->lastDrawCalls();
+    // Hidden from the main camera by its culling mask, they cost that camera its call.
+    const int stones = Layers::NameToLayer("Stones");
+    for (auto* r : FindObjectsOfType<MeshRenderer>())
+        if (r->gameObject().name() == "Extra Brick") r->gameObject().SetLayer(stones);
+    cam->cullingMask &= ~Layers::Mask(stones);
+    engine.Run(1);
+    probes << "DrawCalls " << before << ' ' << after << '\n';
+    probes << "Culled " << window->lastDrawCalls() << ' ' << 0 << '\n';
+
+    cam->cullingMask = mask;
+
+    // The screen saver stays off while asked to keep the screen awake.
+    Screen::SetKeepAwake(true);
+    engine.Run(1);
+    int awakeOff = SDL_IsScreenSaverEnabled() ? 0 : 1;
+    Screen::SetKeepAwake(false);
+    engine.Run(1);
+    probes << "KeepAwake " << awakeOff << ' ' << (SDL_IsScreenSaverEnabled() ? 1 : 0) << '\n';
+
+    // The screen size follows the window.
+    window->SetWindowSize(540, 960);
+    engine.Run(3);
+    probes << "Resized " << Screen::width() << ' ' << Screen::height() << '\n';
+
+    // Closing the window quits the engine.
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    engine.Run(5);
+    probes << "Quit " << (engine.quitRequested() ? 1 : 0) << ' ' << engine.time().frameCount() << '\n';
     return 0;
 }

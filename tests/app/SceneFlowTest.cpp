@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include "app/AnvilCouroutine.h"
+#include "app/AnvilSceneManager.h"
+#include "app/TransitionController.h"
+#include "platform/anim/Animator.h"
+#include "app/SceneTransition.h"
+#include "app/Transition.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/UiTesting.h"
+#include "ShellFixture.h"
+
+using namespace platform;
+
+TEST(SceneFlow, TheSavedLevelPicksTheFirstScene) {
+    struct Case {
+        int level;
+        const char* first;
+        const char* never;
+    } cases[] = {{1, "Game", "Meta"}, {2, "Game", "Meta"}, {3, "Meta", "Game"}, {12, "Meta", "Game"}};
+    for (const auto& c : cases) {
+        Shell shell;
+        shell.SaveLevel(c.level);
+        bool sawOther = false;
+        shell.world->engine().scenes().sceneLoaded.Subscribe([&](Scene& s) { sawOther |= s.name() == c.never; });
+        shell.world->engine().scenes().LoadScene("Opening");
+        EXPECT_TRUE(shell.WaitForScene(c.first)) << "level " << c.level;
+        shell.world->StepSeconds(1);
+        EXPECT_EQ(shell.Active(), c.first) << "level " << c.level;
+        EXPECT_FALSE(sawOther) << "level " << c.level;
+        EXPECT_EQ(PlayerPrefs::GetInt("AppLoading"), 1);
+        // Start-up never shows an interstitial.
+        EXPECT_TRUE(shell.sdk.interstitials.empty());
+    }
+}
+
+TEST(SceneFlow, InterstitialsOnlyWhenLeavingTheGameScene) {
+    Shell shell;
+    shell.world->engine().scenes().LoadScene("Opening");
+    ASSERT_TRUE(shell.WaitForScene("Game"));
+    ASSERT_TRUE(shell.world->StepUntil([] { return ui::ClickByName("Button_ToMeta"); }, 600));
+    ASSERT_TRUE(shell.WaitForScene("Meta"));
+    EXPECT_EQ(shell.sdk.interstitials, std::vector<std::string>{"FS_OnWin"});
+
+    // Leaving Meta takes the menu world's transition and shows nothing.
+    ASSERT_TRUE(shell.world->StepUntil([] { return ui::ClickByName("Button_ToGame"); }, 600));
+    shell.world->Step();
+    auto* meta = SceneTransition::Singleton->MetaTransition->animator;
+    EXPECT_TRUE(meta->GetCurrentAnimatorStateInfo().IsName("Close"));
+    ASSERT_TRUE(shell.WaitForScene("Game"));
+    shell.world->Step(2);
+    EXPECT_EQ(shell.sdk.interstitials.size(), 1u);
+    EXPECT_EQ(AnvilSceneManager::_sceneList,
+              (std::deque<AnvilScene>{AnvilScene::Game, AnvilScene::Meta, AnvilScene::Game}));
+}
+
+TEST(SceneFlow, NoInterstitialAvailableStillChangesScene) {
+    Shell shell;
+    shell.sdk.interstitialAvailable = false;
+    shell.world->engine().scenes().LoadScene("Opening");
+    ASSERT_TRUE(shell.WaitForScene("Game"));
+    ASSERT_TRUE(shell.world->StepUntil([] { return ui::ClickByName("Button_ToMeta"); }, 600));
+    EXPECT_TRUE(shell.WaitForScene("Meta"));
+    EXPECT_TRUE(shell.sdk.interstitials.empty());
+}
+
+TEST(SceneFlow, TheGameSceneStaysCoveredUntilTheLevelArrives) {
+    Shell shell;
+    shell.world->engine().scenes().LoadScene("Opening");
+    shell.world->Step(2);  // Opening is up, Initialize has fired the trigger
+    auto* standart = SceneTransition::Singleton->StandartTransition;
+    ASSERT_TRUE(shell.world->StepUntil([&] { return TransitionController::Coverage(*standart->animator) >= 1; }, 300));
+    EXPECT_EQ(standart->animator->speed, 0);  // held at the cover point
+    ASSERT_TRUE(shell.WaitForScene("Game"));
+    // The plain Game scene reports its level at once; the cover lifts.
+    EXPECT_TRUE(shell.world->StepUntil([&] { return TransitionController::Coverage(*standart->animator) <= 0; }, 300));
+    EXPECT_EQ(shell.sdk.progression, std::vector<std::string>{"start:1"});
+}
+
+TEST(SceneLoader, ProgressEndsBetween90And99AndTheLoadIsRecordedOnce) {
+    Shell shell;
+    std::vector<float> reported;
+    int completed = 0;
+    AnvilSceneManager::OnProgressChangedCallback.Subscribe([&](float p) { reported.push_back(p); });
+    AnvilSceneManager::OnSceneLoadCompleted.Subscribe([&](AnvilScene s) { completed += s == AnvilScene::Meta; });
+    test::LogCapture logs;
+    AnvilSceneManager::LoadScene(AnvilScene::Meta);
+    ASSERT_TRUE(shell.world->StepUntil([] { return !AnvilSceneManager::_sceneList.empty(); }, 300));
+    shell.world->Step(5);
+    EXPECT_TRUE(logs.Contains("Loading Scene => Meta"));
+    ASSERT_FALSE(reported.empty());
+    for (float p : reported) EXPECT_LE(p, 99.0f);
+    EXPECT_GE(reported.back(), 90.0f);
+    EXPECT_EQ(reported.back(), std::floor(reported.back()));
+    EXPECT_EQ(completed, 1);
+    EXPECT_EQ(AnvilSceneManager::_sceneList.size(), 1u);
+    EXPECT_EQ(shell.Active(), "Meta");
+
+    // None is only logged.
+    AnvilSceneManager::LoadScene(AnvilScene::None);
+    shell.world->Step(5);
+    EXPECT_EQ(AnvilSceneManager::_sceneList.size(), 1u);
+}
+
+TEST(SceneLoader, LoadingViewRunsItsStepsInOrderAndFillsTheBar) {
+    Shell shell;
+    std::vector<std::string> ran;
+    std::vector<float> reported;
+    AnvilSceneManager::OnProgressChangedCallback.Subscribe([&](float p) { reported.push_back(p); });
+    auto step = [&](const char* title, int pct) {
+        SceneRequireMethod m;
+        m.Title = title;
+        m.PercentageValue = pct;
+        m.Callback = [&ran](SceneRequireMethod& self) -> Routine {
+            return [](SceneRequireMethod* s, std::vector<std::string>* log) -> Routine {
+                co_await Wait(0.2f);
+                log->push_back(s->Title);
+                s->IsDone = true;
+            }(&self, &ran);
+        };
+        return m;
+    };
+    AnvilSceneManager::LoadSceneWithLoadingView(AnvilScene::Meta, {step("a", 20), step("b", 30)});
+    ASSERT_TRUE(shell.world->StepUntil([] { return !AnvilSceneManager::_sceneList.empty(); }, 1000));
+    EXPECT_EQ(ran, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(reported.back(), 100.0f);
+    EXPECT_EQ(shell.Active(), "Meta");
+}
+
+TEST(AnvilCouroutine, OneSharedRunnerThatSurvivesSceneChanges) {
+    Shell shell;
+    AnvilCouroutine* a = &AnvilCouroutine::Instance();
+    AnvilCouroutine* b = &AnvilCouroutine::Instance();
+    EXPECT_EQ(a, b);
+    Ref<AnvilCouroutine> runner(a);
+    bool fired = false;
+    a->Timer(0.5f, [&] { fired = true; });
+    AnvilSceneManager::LoadScene(AnvilScene::Meta);
+    ASSERT_TRUE(shell.WaitForScene("Meta"));
+    shell.world->StepSeconds(0.6);
+    EXPECT_TRUE(runner);
+    EXPECT_TRUE(fired);
+    EXPECT_EQ(&AnvilCouroutine::Instance(), a);
+
+    bool stopped = true;
+    auto h = a->Timer(0.2f, [&] { stopped = false; });
+    a->StopTimer(h);
+    shell.world->StepSeconds(0.3);
+    EXPECT_TRUE(stopped);
+}

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "platform/sdk/LocalSdk.h"
+#include "support/TestWorld.h"
+
+using namespace platform;
+using namespace platform::sdk;
+
+TEST(InterstitialPacing, FirstDelayThenDelayBetweenOrGamesBetween) {
+    InterstitialPacing p;
+    p.SetConditions(30, 30, 3, -1);
+    p.Start(0);
+    EXPECT_FALSE(p.Allowed(29.9));
+    EXPECT_TRUE(p.Allowed(30));
+    p.OnInterstitialClosed(31);
+    EXPECT_FALSE(p.Allowed(40));
+    p.OnGameStarted();
+    p.OnGameStarted();
+    EXPECT_FALSE(p.Allowed(40));
+    p.OnGameStarted();  // three games since the last one
+    EXPECT_TRUE(p.Allowed(40));
+    p.OnInterstitialClosed(41);
+    EXPECT_EQ(p.gamesSinceLast(), 0);
+    EXPECT_TRUE(p.Allowed(71));
+
+    InterstitialPacing afterRewarded;
+    afterRewarded.SetConditions(0, 0, 0, 10);
+    afterRewarded.OnRewardedClosed(5);
+    EXPECT_FALSE(afterRewarded.Allowed(14));
+    EXPECT_TRUE(afterRewarded.Allowed(15));
+}
+
+TEST(LocalSdk, HeadlessAdvertsFollowTheModeOnTheNextFrame) {
+    struct Case {
+        AdsMode mode;
+        bool available;
+        bool watched;
+    } cases[] = {{AdsMode::Watch, true, true}, {AdsMode::Skip, true, false}, {AdsMode::None, false, false}};
+    for (const auto& c : cases) {
+        test::TestWorld world;
+        LocalSdkSettings s;
+        s.ads = c.mode;
+        auto& sdk = world.engine().AddSystem<LocalSdk>(s);
+        EXPECT_EQ(sdk.IsRewardedVideoAvailable(), c.available);
+        EXPECT_EQ(sdk.IsInterstitialAvailable(), c.available);
+        int calls = 0;
+        bool watched = !c.watched;
+        sdk.ShowRewardedVideo([&](bool w) { ++calls, watched = w; }, "RW_Revive");
+        if (c.available) {
+            EXPECT_EQ(calls, 0);  // never inside the request
+        }
+        world.Step(2);
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(watched, c.watched);
+    }
+}
+
+TEST(LocalSdk, InterstitialPacingIsHonoured) {
+    test::TestWorld world;
+    auto& sdk = world.engine().AddSystem<LocalSdk>(LocalSdkSettings{});
+    sdk.SetInterstitialDisplayConditions(30, 30, 3, -1);
+    int closed = 0;
+    sdk.ShowInterstitial([&] { ++closed; }, false, "FS_OnWin");
+    EXPECT_EQ(closed, 1);  // too early: not shown, the caller goes on at once
+    EXPECT_EQ(sdk.interstitialsShown(), 0);
+    world.StepSeconds(30.5);
+    sdk.ShowInterstitial([&] { ++closed; }, false, "FS_OnWin");
+    EXPECT_EQ(sdk.interstitialsShown(), 1);
+    world.Step(2);
+    EXPECT_EQ(closed, 2);
+    sdk.ShowInterstitial([&] { ++closed; }, true, "FS_Restart");  // conditions ignored
+    EXPECT_EQ(sdk.interstitialsShown(), 2);
+}
+
+TEST(LocalSdk, WindowedAdvertClosedEarlyIsNotWatched) {
+    test::TestWorld world;
+    LocalSdkSettings s;
+    s.windowed = true;
+    auto& sdk = world.engine().AddSystem<LocalSdk>(s);
+    std::vector<bool> results;
+    sdk.ShowRewardedVideo([&](bool w) { results.push_back(w); }, "RV_Claim");
+    ASSERT_NE(sdk.panel(), nullptr);
+    world.StepSeconds(2);
+    EXPECT_GT(sdk.panel()->remaining, 2.5f);
+    sdk.ClosePanel();
+    EXPECT_EQ(results, std::vector<bool>{false});
+    EXPECT_EQ(sdk.panel(), nullptr);
+
+    sdk.ShowRewardedVideo([&](bool w) { results.push_back(w); }, "RV_Claim");
+    world.StepSeconds(4.9);
+    EXPECT_EQ(results.size(), 1u);
+    world.StepSeconds(0.2);
+    EXPECT_EQ(results, (std::vector<bool>{false, true}));
+}
+
+TEST(LocalSdk, EventsAreAppendedAsJsonLines) {
+    test::TestWorld world;
+    LocalSdkSettings s;
+    s.analyticsFile = world.dataDir() / "analytics.jsonl";
+    auto& sdk = world.engine().AddSystem<LocalSdk>(s);
+    sdk.DesignEvent("CurrentAB:Halftime");
+    sdk.GameStarted("3");
+    sdk.GameFinished(true, 1, "3");
+    sdk.CustomEvent("show_leaderboard", {{"rank", "12"}});
+    std::ifstream in(s.analyticsFile);
+    std::vector<nlohmann::json> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0]["kind"], "design");
+    EXPECT_EQ(lines[0]["name"], "CurrentAB:Halftime");
+    EXPECT_EQ(lines[1]["status"], "start");
+    EXPECT_EQ(lines[2]["status"], "complete");
+    EXPECT_EQ(lines[2]["level"], "3");
+    EXPECT_EQ(lines[3]["properties"]["rank"], "12");
+}
