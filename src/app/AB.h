@@ -16,8 +16,9 @@ enum class AB : int {
 };
 
 inline const char* ABName(AB ab) {
-    static const char* const names[] = {"Control1",    "Ranking",        "Meta",        "Halftime",  "MetaRanking",
-                                        "NewCamera",   "ShootingBricks", "FSOnUpgrade", "Balancing", "Tournament"};
+    static const char* const names[] = {"Control1",    "Ranking",   "Meta",           "Halftime",
+                                        "MetaRanking", "NewCamera", "ShootingBricks", "FSOnUpgrade",
+                                        "Balancing",   "Tournament"};
     int i = static_cast<int>(ab);
     return i >= 0 && i < 10 ? names[i] : "";
 }

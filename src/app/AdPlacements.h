@@ -20,5 +20,7 @@ struct AdPlacements {
     static constexpr const char* RV_ShopSkin = "RV_ShopSkin";
     static constexpr const char* RV_Bricks = "RV_Bricks";
     // The tournament battle button: the current match index + 1.
-    static std::string RV_Battle(int currentMatchIndex) { return "RV_Battle_" + std::to_string(currentMatchIndex + 1); }
+    static std::string RV_Battle(int currentMatchIndex) {
+        return "RV_Battle_" + std::to_string(currentMatchIndex + 1);
+    }
 };

@@ -25,6 +25,10 @@ RoutineHandle AnvilCouroutine::Timer(float time, std::function<void()> callback)
     return StartRoutine(TimerRoutine(time, std::move(callback)));
 }
 
-void AnvilCouroutine::StopTimer(RoutineHandle handle) { StopRoutine(handle); }
+void AnvilCouroutine::StopTimer(RoutineHandle handle) {
+    StopRoutine(handle);
+}
 
-RoutineHandle AnvilCouroutine::Coroutine(Routine routine) { return StartRoutine(std::move(routine)); }
+RoutineHandle AnvilCouroutine::Coroutine(Routine routine) {
+    return StartRoutine(std::move(routine));
+}

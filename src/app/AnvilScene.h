@@ -6,10 +6,14 @@ enum class AnvilScene : int { None = 0, Opening = 1, Meta = 2, Game = 3 };
 
 inline const char* AnvilSceneName(AnvilScene s) {
     switch (s) {
-        case AnvilScene::None: return "None";
-        case AnvilScene::Opening: return "Opening";
-        case AnvilScene::Meta: return "Meta";
-        case AnvilScene::Game: return "Game";
+        case AnvilScene::None:
+            return "None";
+        case AnvilScene::Opening:
+            return "Opening";
+        case AnvilScene::Meta:
+            return "Meta";
+        case AnvilScene::Game:
+            return "Game";
     }
     return "None";
 }

@@ -8,9 +8,13 @@
 
 using namespace platform;
 
-std::string AnvilSceneManager::ActiveScene() { return Engine::Get().scenes().GetActiveScene().name(); }
+std::string AnvilSceneManager::ActiveScene() {
+    return Engine::Get().scenes().GetActiveScene().name();
+}
 
-AnvilCouroutine& AnvilSceneManager::CreaCoroutine() { return AnvilCouroutine::Instance(); }
+AnvilCouroutine& AnvilSceneManager::CreaCoroutine() {
+    return AnvilCouroutine::Instance();
+}
 
 void AnvilSceneManager::Reset() {
     OnSceneLoadStarted.Clear();
@@ -40,7 +44,8 @@ Routine LoadRoutine(AnvilScene scene) {
 Routine LoadWithViewRoutine(AnvilScene scene, std::shared_ptr<std::vector<SceneRequireMethod>> steps) {
     auto& scenes = Engine::Get().scenes();
     auto loading = scenes.LoadSceneAsync("Loading");
-    if (AsyncOperation* rawLoading = loading.get()) co_await WaitUntil([rawLoading] { return rawLoading->isDone(); });
+    if (AsyncOperation* rawLoading = loading.get())
+        co_await WaitUntil([rawLoading] { return rawLoading->isDone(); });
 
     auto op = scenes.LoadSceneAsync(AnvilSceneName(scene));
     if (!op) co_return;
@@ -80,7 +85,8 @@ void AnvilSceneManager::LoadScene(AnvilScene scene) {
     CreaCoroutine().Coroutine(LoadRoutine(scene));
 }
 
-void AnvilSceneManager::LoadSceneWithLoadingView(AnvilScene scene, std::vector<SceneRequireMethod> requireMethods) {
+void AnvilSceneManager::LoadSceneWithLoadingView(AnvilScene scene,
+                                                 std::vector<SceneRequireMethod> requireMethods) {
     log::Info(Str("Loading Scene => ", AnvilSceneName(scene)));
     if (scene == AnvilScene::None) return;
     OnSceneLoadStarted.Invoke(scene);

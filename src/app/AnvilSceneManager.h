@@ -22,7 +22,8 @@ public:
     static AnvilCouroutine& CreaCoroutine();
 
     static void LoadScene(AnvilScene scene);
-    static void LoadSceneWithLoadingView(AnvilScene scene, std::vector<SceneRequireMethod> requireMethods = {});
+    static void LoadSceneWithLoadingView(AnvilScene scene,
+                                         std::vector<SceneRequireMethod> requireMethods = {});
 
     // Drops the events' subscribers and the record (tests, a fresh engine).
     static void Reset();

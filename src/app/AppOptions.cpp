@@ -69,14 +69,22 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             return r;
         }
         long long n = 0;
-        if (name == "--help") o.help = true;
-        else if (name == "--version") o.version = true;
-        else if (name == "--headless") o.headless = true;
-        else if (name == "--autoplay") o.autoplay = true;
-        else if (name == "--dump-save") o.dumpSave = true;
-        else if (name == "--dump-prefs") o.dumpPrefs = true;
-        else if (name == "--reset") o.reset = true;
-        else if (name == "--yes") o.yes = true;
+        if (name == "--help")
+            o.help = true;
+        else if (name == "--version")
+            o.version = true;
+        else if (name == "--headless")
+            o.headless = true;
+        else if (name == "--autoplay")
+            o.autoplay = true;
+        else if (name == "--dump-save")
+            o.dumpSave = true;
+        else if (name == "--dump-prefs")
+            o.dumpPrefs = true;
+        else if (name == "--reset")
+            o.reset = true;
+        else if (name == "--yes")
+            o.yes = true;
         else if (name == "--frames") {
             if (!ParseInt(value, n) || n < 0 || n > 1000000000) {
                 r.error = "--frames needs a whole number of frames, not '" + value + "'";
@@ -89,10 +97,13 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                 return r;
             }
             o.seed = static_cast<uint64_t>(n);
-        } else if (name == "--data-dir") o.dataDir = value;
-        else if (name == "--assets-dir") o.assetsDir = value;
+        } else if (name == "--data-dir")
+            o.dataDir = value;
+        else if (name == "--assets-dir")
+            o.assetsDir = value;
         else if (name == "--log-level") {
-            static const char* levels[] = {"trace", "debug", "info", "warn", "warning", "error", "critical", "off"};
+            static const char* levels[] = {"trace",   "debug", "info",     "warn",
+                                           "warning", "error", "critical", "off"};
             bool known = false;
             for (auto* l : levels) known |= value == l;
             if (!known) {
@@ -100,10 +111,14 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                 return r;
             }
             o.logLevel = value;
-        } else if (name == "--screenshot") o.screenshot = value;
-        else if (name == "--scene") o.scene = value;
-        else if (name == "--cohort") o.cohort = value;
-        else if (name == "--ab-tests") o.abTests = value;
+        } else if (name == "--screenshot")
+            o.screenshot = value;
+        else if (name == "--scene")
+            o.scene = value;
+        else if (name == "--cohort")
+            o.cohort = value;
+        else if (name == "--ab-tests")
+            o.abTests = value;
         else if (name == "--ads") {
             if (value != "watch" && value != "skip" && value != "none") {
                 r.error = "--ads must be watch, skip or none";
@@ -116,11 +131,15 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
 }
 
 std::string HelpText() {
-    std::string t = "Usage: bricksiege [options]\n\nBrick Siege: stack bricks, raise castles, beat the rivals.\n\nOptions:\n";
+    std::string t =
+        "Usage: bricksiege [options]\n\nBrick Siege: stack bricks, raise castles, beat the "
+        "rivals.\n\nOptions:\n";
     for (auto& s : kSpecs) {
         std::string left = std::string("  ") + s.name + (s.arg ? std::string(" ") + s.arg : "");
-        if (left.size() < 24) left.resize(24, ' ');
-        else left += "  ";
+        if (left.size() < 24)
+            left.resize(24, ' ');
+        else
+            left += "  ";
         t += left + s.help + "\n";
     }
     t += "\nControls: drag the mouse (one finger) to steer, or WASD / arrow keys / a gamepad's left stick.\n";

@@ -7,19 +7,20 @@
 #include "platform/core/Log.h"
 
 std::shared_future<void> AsyncRun::StartFunction(std::function<void()> function) {
-    return std::async(std::launch::async,
-                      [function = std::move(function)] {
-                          try {
-                              if (function) function();
-                          } catch (const TaskError& e) {
-                              platform::log::Error(std::string("Task Exception: ") + e.what() +
-                                                   ", ErrorId: " + e.ErrorId);
-                          } catch (const std::exception& e) {
-                              platform::log::Error(std::string("Task Exception: ") + e.what() + ", ErrorId: ");
-                          } catch (...) {
-                              platform::log::Error("Task Exception: unknown, ErrorId: ");
-                          }
-                      })
+    return std::async(
+               std::launch::async,
+               [function = std::move(function)] {
+                   try {
+                       if (function) function();
+                   } catch (const TaskError& e) {
+                       platform::log::Error(std::string("Task Exception: ") + e.what() +
+                                            ", ErrorId: " + e.ErrorId);
+                   } catch (const std::exception& e) {
+                       platform::log::Error(std::string("Task Exception: ") + e.what() + ", ErrorId: ");
+                   } catch (...) {
+                       platform::log::Error("Task Exception: unknown, ErrorId: ");
+                   }
+               })
         .share();
 }
 

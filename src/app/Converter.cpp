@@ -3,11 +3,17 @@
 #include "app/AnvilCouroutine.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Screen.h"
+#include "platform/input/Input.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 
 using namespace platform;
 
-platform::Transform& Converter::TransformOf(GameObject* g) { return g->transform(); }
+platform::Transform& Converter::TransformOf(GameObject* g) {
+    return g->transform();
+}
 
 bool Converter::OnScreen(const Camera& camera, const Vector3& position) {
     Vector3 v = camera.WorldToViewportPoint(position);
@@ -72,8 +78,17 @@ Vector3 Converter::ScreenToCanvasPosition(const Vector2& canvasSize, const Vecto
     return ViewportToCanvasPosition(canvasSize, v);
 }
 
-Vector3 Converter::WorldToCanvasPosition(const Vector2& canvasSize, const Camera* camera, const Vector3& world) {
+Vector3 Converter::WorldToCanvasPosition(const Vector2& canvasSize, const Camera* camera,
+                                         const Vector3& world) {
     if (!camera) camera = Camera::main();
     if (!camera) return math::Zero;
     return ViewportToCanvasPosition(canvasSize, camera->WorldToViewportPoint(world));
 }
+
+bool Converter::IsTouchOverUIObject() { return ui::EventSystem::Get().IsPointerOverUi(input::Input::pointerPosition()); }
+
+bool Converter::IsPointInsideOfRectTransform(const Vector2& point, const ui::RectTransform& rect) {
+    return rect.screenRect().Contains(point);
+}
+
+void Converter::SetAlpha(ui::Image& image, float a) { image.color.a = a; }

@@ -9,6 +9,10 @@
 namespace platform {
 class Camera;
 class AudioSource;
+namespace ui {
+class Image;
+class RectTransform;
+}  // namespace ui
 }  // namespace platform
 
 // Geometry and screen conversions.
@@ -17,14 +21,16 @@ public:
     // In front of the camera and strictly inside its viewport.
     static bool OnScreen(const platform::Camera& camera, const platform::Vector3& position);
     static void SetGlobalScale(platform::Transform& transform, const platform::Vector3& globalScale);
-    static platform::Vector3 GetGloballocalScale(platform::Transform& transform, const platform::Vector3& globalScale);
+    static platform::Vector3 GetGloballocalScale(platform::Transform& transform,
+                                                 const platform::Vector3& globalScale);
     static float CalculateAngle(const platform::Transform& transform, const platform::Vector3& nextPos);
     static float CalculateAngle(const platform::Transform& transform, const platform::Vector3& nextPos,
                                 const platform::Vector3& forward);
 
     // Sorts by distance from the reference and returns the nearest, or null for an empty list.
     template <class T>
-    static platform::Transform* SortListToClosestDistance(std::vector<T*>& list, const platform::Vector3& reference) {
+    static platform::Transform* SortListToClosestDistance(std::vector<T*>& list,
+                                                          const platform::Vector3& reference) {
         std::stable_sort(list.begin(), list.end(), [&](T* a, T* b) {
             return platform::math::SqrMagnitude(PositionOf(a) - reference) <
                    platform::math::SqrMagnitude(PositionOf(b) - reference);
@@ -32,7 +38,8 @@ public:
         return list.empty() ? nullptr : &TransformOf(list.front());
     }
     template <class T>
-    static platform::Transform* SortListToClosestAngle(std::vector<T*>& list, const platform::Transform& reference) {
+    static platform::Transform* SortListToClosestAngle(std::vector<T*>& list,
+                                                       const platform::Transform& reference) {
         std::stable_sort(list.begin(), list.end(), [&](T* a, T* b) {
             return CalculateAngle(reference, PositionOf(a)) < CalculateAngle(reference, PositionOf(b));
         });
@@ -41,15 +48,24 @@ public:
 
     // Where the main camera's ray through a screen point meets the ground plane y = 0.
     static platform::Vector3 GetWorldPos(const platform::Vector3& screenPos);
-    static int AngleDir(const platform::Vector3& fwd, const platform::Vector3& targetDir, const platform::Vector3& up);
+    static int AngleDir(const platform::Vector3& fwd, const platform::Vector3& targetDir,
+                        const platform::Vector3& up);
     // Fades the source out over `fade` seconds of game time, then stops it.
     static platform::RoutineHandle AudioFadeOut(platform::AudioSource& source, float fade);
     // Canvas position of a viewport point: viewport (x, y) times the canvas size.
-    static platform::Vector3 ViewportToCanvasPosition(const platform::Vector2& canvasSize, const platform::Vector3& v);
-    static platform::Vector3 ScreenToCanvasPosition(const platform::Vector2& canvasSize, const platform::Vector3& screen);
+    static platform::Vector3 ViewportToCanvasPosition(const platform::Vector2& canvasSize,
+                                                      const platform::Vector3& v);
+    static platform::Vector3 ScreenToCanvasPosition(const platform::Vector2& canvasSize,
+                                                    const platform::Vector3& screen);
     // A null camera means the main camera.
-    static platform::Vector3 WorldToCanvasPosition(const platform::Vector2& canvasSize, const platform::Camera* camera,
+    static platform::Vector3 WorldToCanvasPosition(const platform::Vector2& canvasSize,
+                                                   const platform::Camera* camera,
                                                    const platform::Vector3& world);
+    // An interface element is under the pointer.
+    static bool IsTouchOverUIObject();
+    // Inside the rectangle's screen area (points in screen pixels).
+    static bool IsPointInsideOfRectTransform(const platform::Vector2& point, const platform::ui::RectTransform& rect);
+    static void SetAlpha(platform::ui::Image& image, float a);
     // A desktop build is never a tablet.
     static bool IsTablet() { return false; }
 

@@ -5,6 +5,7 @@
 class DontDestroy : public platform::Component {
 protected:
     void Start() override {
-        if (!gameObject().transform().parent()) platform::Engine::Get().scenes().DontDestroyOnLoad(gameObject());
+        if (!gameObject().transform().parent())
+            platform::Engine::Get().scenes().DontDestroyOnLoad(gameObject());
     }
 };

@@ -12,8 +12,9 @@ class ExtensionMethodsList {
 public:
     template <class T>
     static bool ContainsAll(const std::vector<T>& source, const std::vector<T>& values) {
-        return std::all_of(values.begin(), values.end(),
-                           [&](const T& v) { return std::find(source.begin(), source.end(), v) != source.end(); });
+        return std::all_of(values.begin(), values.end(), [&](const T& v) {
+            return std::find(source.begin(), source.end(), v) != source.end();
+        });
     }
 
     // Nothing when the source is too short; else `amount` drawn without replacement, in drawing order.
@@ -41,7 +42,8 @@ public:
     static void Shift(std::vector<T>* list, int a) {
         if (!list) return platform::log::Error("Can't shift, the list is null");
         int n = static_cast<int>(list->size());
-        if (std::abs(a) >= n) return platform::log::Error("Can't shift, the list does not have enough elements");
+        if (std::abs(a) >= n)
+            return platform::log::Error("Can't shift, the list does not have enough elements");
         if (a > 0)
             std::rotate(list->begin(), list->end() - a, list->end());
         else
@@ -53,7 +55,8 @@ public:
     static void Shuffle(std::vector<T>* list) {
         if (!list) return platform::log::Error("Can't shuffle, the list is null");
         auto& rng = platform::Random::Global();
-        for (int i = static_cast<int>(list->size()) - 1; i > 0; --i) std::swap((*list)[i], (*list)[rng.Range(0, i)]);
+        for (int i = static_cast<int>(list->size()) - 1; i > 0; --i)
+            std::swap((*list)[i], (*list)[rng.Range(0, i)]);
     }
 
     template <class T>
@@ -61,8 +64,8 @@ public:
         if (!list) return platform::log::Error("Can't swap indexes, the list is null");
         int n = static_cast<int>(list->size());
         if (i < 0 || j < 0 || i >= n || j >= n)
-            return platform::log::Error(platform::Str("Can't swap indexes, the list is out of range : ", std::max(i, j),
-                                                      " > ", n));
+            return platform::log::Error(
+                platform::Str("Can't swap indexes, the list is out of range : ", std::max(i, j), " > ", n));
         std::swap((*list)[i], (*list)[j]);
     }
 
@@ -79,13 +82,16 @@ public:
                 platform::Str("Can't swap index range, the list is out of range : ", largest, " > ", n));
         if (baseSecondIndex < baseFirstIndex || destSecondIndex < destFirstIndex)
             return platform::log::Error(
-                "Can't swap index range, baseFirstIndex < baseSecondIndex OR destFirstIndex < destSecondIndex");
+                "Can't swap index range, baseFirstIndex < baseSecondIndex OR destFirstIndex < "
+                "destSecondIndex");
         // Overlapping ranges cannot be exchanged element for element.
         if (!(baseSecondIndex < destFirstIndex || destSecondIndex < baseFirstIndex))
             return platform::log::Error("Can't swap index range, the ranges overlap");
         bool baseFirst = baseFirstIndex < destFirstIndex;
-        int a0 = baseFirst ? baseFirstIndex : destFirstIndex, a1 = baseFirst ? baseSecondIndex : destSecondIndex;
-        int b0 = baseFirst ? destFirstIndex : baseFirstIndex, b1 = baseFirst ? destSecondIndex : baseSecondIndex;
+        int a0 = baseFirst ? baseFirstIndex : destFirstIndex,
+            a1 = baseFirst ? baseSecondIndex : destSecondIndex;
+        int b0 = baseFirst ? destFirstIndex : baseFirstIndex,
+            b1 = baseFirst ? destSecondIndex : baseSecondIndex;
         std::vector<T> out(list->begin(), list->begin() + a0);
         out.insert(out.end(), list->begin() + b0, list->begin() + b1 + 1);
         out.insert(out.end(), list->begin() + a1 + 1, list->begin() + b0);

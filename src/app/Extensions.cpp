@@ -16,10 +16,17 @@ std::string Extensions::ToOrdinal(int value) {
     const char* suffix = "th";
     if (v < 11 || v > 13) {
         switch (v % 10) {
-            case 1: suffix = "st"; break;
-            case 2: suffix = "nd"; break;
-            case 3: suffix = "rd"; break;
-            default: break;
+            case 1:
+                suffix = "st";
+                break;
+            case 2:
+                suffix = "nd";
+                break;
+            case 3:
+                suffix = "rd";
+                break;
+            default:
+                break;
         }
     }
     return suffix;

@@ -35,7 +35,8 @@ public:
 
 private:
     void Trim() {
-        while (static_cast<long>(q.size()) > static_cast<long>(limit_ < 0 ? 0 : limit_) && !q.empty()) q.pop_front();
+        while (static_cast<long>(q.size()) > static_cast<long>(limit_ < 0 ? 0 : limit_) && !q.empty())
+            q.pop_front();
     }
     std::deque<T> q;
     mutable std::mutex _lockObject;

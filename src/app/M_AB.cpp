@@ -53,13 +53,14 @@ void M_AB::Awake() {
 
 void M_AB::Start() {
     ABList.clear();
-    for (int i = 0; i < static_cast<int>(AB::ChildCount); ++i) ABList.emplace_back(ABName(static_cast<AB>(i)));
+    for (int i = 0; i < static_cast<int>(AB::ChildCount); ++i)
+        ABList.emplace_back(ABName(static_cast<AB>(i)));
     if (IsDebug) return;  // the tester chooses
 
     auto& sdk = sdk::Sdk::Ads();
     std::optional<std::string> cohort = sdk.GetCohort();
-    CurrentAB = ChooseVariant(cohort ? &*cohort : nullptr, cohort ? sdk.GetABTests() : std::vector<std::string>{},
-                              CurrentAB);
+    CurrentAB = ChooseVariant(cohort ? &*cohort : nullptr,
+                              cohort ? sdk.GetABTests() : std::vector<std::string>{}, CurrentAB);
     if (auto* installer = OpeningInstaller::Current()) installer->Initialize();
 }
 

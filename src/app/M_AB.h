@@ -46,7 +46,8 @@ public:
     // The variant a cohort selects, given the SDK's test names; `fallback` when the
     // cohort is not among them, Control1 when there is no cohort, -1 for a listed
     // cohort the game does not know.
-    static AB ChooseVariant(const std::string* cohort, const std::vector<std::string>& testNames, AB fallback);
+    static AB ChooseVariant(const std::string* cohort, const std::vector<std::string>& testNames,
+                            AB fallback);
 
     void ChangeAB();
 

@@ -16,7 +16,9 @@ void M_Ads::Awake() {
     OnRewardedAvaileableChanged.Invoke();
 }
 
-void M_Ads::Start() { StartReload(); }
+void M_Ads::Start() {
+    StartReload();
+}
 
 void M_Ads::OnDestroy() {
     OnRewardedReturn.Unsubscribe(returnHandle_);

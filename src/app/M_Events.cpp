@@ -8,7 +8,9 @@
 using namespace platform;
 
 namespace {
-void Design(const std::string& name) { sdk::Sdk::Analytics().DesignEvent(name); }
+void Design(const std::string& name) {
+    sdk::Sdk::Analytics().DesignEvent(name);
+}
 
 Routine AfterThreeFrames(std::string name) {
     for (int i = 0; i < 3; ++i) co_await EndOfFrame();
@@ -22,12 +24,16 @@ M_Events* M_Events::I() {
     return II;
 }
 
-void M_Events::Awake() { II = this; }
+void M_Events::Awake() {
+    II = this;
+}
 void M_Events::OnDestroy() {
     if (II == this) II = nullptr;
 }
 
-void M_Events::SendLater(std::string eventName) { StartRoutine(AfterThreeFrames(std::move(eventName))); }
+void M_Events::SendLater(std::string eventName) {
+    StartRoutine(AfterThreeFrames(std::move(eventName)));
+}
 
 void M_Events::CurrentAB(const std::string& type) {
     if (PlayerPrefs::GetInt(PrefKeys::FirstAB, PrefKeys::FirstABDefault) != 0) return;
@@ -36,23 +42,36 @@ void M_Events::CurrentAB(const std::string& type) {
 }
 
 void M_Events::TournamentFirstBattle() {
-    if (PlayerPrefs::GetInt(PrefKeys::TournamentFirstBattle, PrefKeys::TournamentFirstBattleDefault) != 0) return;
+    if (PlayerPrefs::GetInt(PrefKeys::TournamentFirstBattle, PrefKeys::TournamentFirstBattleDefault) != 0)
+        return;
     PlayerPrefs::SetInt(PrefKeys::TournamentFirstBattle, 1);
     Design("TournamentFirstBattle");
 }
 
-void M_Events::UpgradeMeta(int step) { Design("UpgradeMeta:" + std::to_string(step)); }
-void M_Events::RandomUnlockButtonClick() { Design("RandomUnlock"); }
+void M_Events::UpgradeMeta(int step) {
+    Design("UpgradeMeta:" + std::to_string(step));
+}
+void M_Events::RandomUnlockButtonClick() {
+    Design("RandomUnlock");
+}
 void M_Events::Booster(int levelNumber, const std::string& type) {
     Design("Booster:LevelNumber_" + std::to_string(levelNumber) + ":" + type);
 }
-void M_Events::BalistaOpened(int levelNumber) { Design("Balista:LevelNumber_" + std::to_string(levelNumber)); }
-void M_Events::UpgradesInGame(int levelNumber) { Design("UpgradesInGame:LevelNumber_" + std::to_string(levelNumber)); }
+void M_Events::BalistaOpened(int levelNumber) {
+    Design("Balista:LevelNumber_" + std::to_string(levelNumber));
+}
+void M_Events::UpgradesInGame(int levelNumber) {
+    Design("UpgradesInGame:LevelNumber_" + std::to_string(levelNumber));
+}
 void M_Events::NeutraizedCastle(int levelNumber) {
     Design("NeutraizedCastle:LevelNumber_" + std::to_string(levelNumber));
 }
-void M_Events::RewardedVideoShow(const std::string& type) { SendLater("RewardedVideoShow:" + type); }
-void M_Events::OnGameStarted(const std::string& levelNumber) { sdk::Sdk::Ads().GameStarted(levelNumber); }
+void M_Events::RewardedVideoShow(const std::string& type) {
+    SendLater("RewardedVideoShow:" + type);
+}
+void M_Events::OnGameStarted(const std::string& levelNumber) {
+    sdk::Sdk::Ads().GameStarted(levelNumber);
+}
 void M_Events::OnGameFinished(bool levelComplete, float score, const std::string& levelNumber) {
     sdk::Sdk::Ads().GameFinished(levelComplete, score, levelNumber);
 }

@@ -47,7 +47,8 @@ int ResetPlayerData(const fs::path& dataDir, platform::Preferences& prefs, bool 
     std::error_code ec;
     int removed = 0;
     const std::string save = PrefsManager::FileName;
-    for (auto it = fs::directory_iterator(dataDir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    for (auto it = fs::directory_iterator(dataDir, ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
         std::string name = it->path().filename().string();
         if (name.rfind(save, 0) == 0 || name == "analytics.jsonl") {
             std::error_code rm;

@@ -6,7 +6,9 @@
 
 using namespace platform;
 
-void SceneTransition::Awake() { Singleton = this; }
+void SceneTransition::Awake() {
+    Singleton = this;
+}
 
 void SceneTransition::OnDestroy() {
     if (Singleton == this) Singleton = nullptr;

@@ -12,7 +12,8 @@ public:
     static T* Singleton() {
         if (!instance_) instance_ = platform::FindObjectOfType<T>(true);
         if (!instance_) {
-            auto* go = platform::GameObject::Create(platform::detail::Demangle(typeid(T).name()) + "_Singleton");
+            auto* go =
+                platform::GameObject::Create(platform::detail::Demangle(typeid(T).name()) + "_Singleton");
             instance_ = go->AddComponent<T>();
         }
         return instance_;

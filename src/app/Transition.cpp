@@ -2,9 +2,9 @@
 
 #include "app/AB.h"
 #include "app/AnvilSceneManager.h"
+#include "app/M_AB.h"
 #include "app/TransitionController.h"
 #include "platform/anim/Animator.h"
-#include "app/M_AB.h"
 #include "platform/core/Engine.h"
 #include "platform/sdk/Sdk.h"
 

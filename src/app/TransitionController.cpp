@@ -23,8 +23,10 @@ AnimatorControllerPtr TransitionController::Get() {
     if (!builtIn) {
         std::string error;
         builtIn = AnimatorController::Parse(kBuiltIn, "built-in Transition", error);
-        if (!builtIn) log::Error("Transition controller: " + error);
-        else log::Warn("Transition controller: using the built-in copy");
+        if (!builtIn)
+            log::Error("Transition controller: " + error);
+        else
+            log::Warn("Transition controller: using the built-in copy");
     }
     return builtIn;
 }

@@ -21,7 +21,9 @@ public:
     static V2 WithX(V2 v, float x) { return {x, v.y}; }
     static V2 WithY(V2 v, float y) { return {v.x, y}; }
     static V3 WithZ(V2 v, float z) { return {v.x, v.y, z}; }
-    static V3 GetDirection(const V3& right, const V3& left) { return platform::math::Normalized(right - left); }
+    static V3 GetDirection(const V3& right, const V3& left) {
+        return platform::math::Normalized(right - left);
+    }
     static V3 NearestPointOnAxis(V3 axis, const V3& point, bool isNormalized = false) {
         if (!isNormalized) axis = platform::math::Normalized(axis);
         return axis * platform::math::Dot(point, axis);

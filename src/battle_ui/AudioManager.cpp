@@ -9,7 +9,9 @@
 
 using namespace platform;
 
-bool AudioItem::IsActive() const { return AudioSource && AudioSource->isPlaying(); }
+bool AudioItem::IsActive() const {
+    return AudioSource && AudioSource->isPlaying();
+}
 
 void AudioManager::EnsureMixerGroups(AudioMixerGroup*& mixer, AudioMixerGroup*& effects,
                                      AudioMixerGroup*& background) {
@@ -129,16 +131,26 @@ bool AudioManager::IsPlaying(::AudioType audioType) const {
 }
 
 namespace {
-void SetParam(const char* name, float dB) { AudioSystem::Instance().mixer().SetFloat(name, dB); }
+void SetParam(const char* name, float dB) {
+    AudioSystem::Instance().mixer().SetFloat(name, dB);
+}
 }  // namespace
 
-void AudioManager::SetVolumeForAudioTypes(::AudioType, float volume, float) { SetParam("backgroundMasterVol", volume); }
+void AudioManager::SetVolumeForAudioTypes(::AudioType, float volume, float) {
+    SetParam("backgroundMasterVol", volume);
+}
 void AudioManager::MuteMusicOnly(bool enable) {
     SetParam("backgroundMasterVol", enable ? static_cast<float>(MusicMaxVolume) : AudioMixer::kSilenceDb);
 }
 void AudioManager::MuteEffectsOnly(bool enable) {
     SetParam("effectsMasterVol", enable ? static_cast<float>(EffectsMaxVolume) : AudioMixer::kSilenceDb);
 }
-void AudioManager::MuteAllSounds() { SetParam("masterVol", AudioMixer::kSilenceDb); }
-void AudioManager::ActivateAllSounds() { SetParam("masterVol", 0); }
-void AudioManager::SetAllSoundStatus(bool enable) { SetParam("masterVol", enable ? 0 : AudioMixer::kSilenceDb); }
+void AudioManager::MuteAllSounds() {
+    SetParam("masterVol", AudioMixer::kSilenceDb);
+}
+void AudioManager::ActivateAllSounds() {
+    SetParam("masterVol", 0);
+}
+void AudioManager::SetAllSoundStatus(bool enable) {
+    SetParam("masterVol", enable ? 0 : AudioMixer::kSilenceDb);
+}

@@ -18,9 +18,9 @@ enum class AudioType : int {
 };
 
 inline const char* AudioTypeName(AudioType t) {
-    static const char* const names[] = {"None",           "CoinCollected",  "Powerup1",       "PowerUp2", "Balista",
-                                        "Win",            "Fail",           "CastleUpgrade1", "CastleUpgrade2",
-                                        "CastleUpgrade3", "Stone",          "Button",         "StoneFall"};
+    static const char* const names[] = {
+        "None",           "CoinCollected",  "Powerup1",       "PowerUp2", "Balista", "Win",      "Fail",
+        "CastleUpgrade1", "CastleUpgrade2", "CastleUpgrade3", "Stone",    "Button",  "StoneFall"};
     int i = static_cast<int>(t);
     return i >= 0 && i <= 12 ? names[i] : "None";
 }

@@ -3,7 +3,9 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/ParticleSystem.h"
 
-void FructuredParticleManager::Start() { Singleton = this; }
+void FructuredParticleManager::Start() {
+    Singleton = this;
+}
 
 void FructuredParticleManager::OnDestroy() {
     if (Singleton == this) Singleton = nullptr;

@@ -5,14 +5,20 @@
 
 using namespace platform;
 
-ParticleManager* ParticleManager::Instance() { return FindObjectOfType<ParticleManager>(); }
+ParticleManager* ParticleManager::Instance() {
+    return FindObjectOfType<ParticleManager>();
+}
 
-void ParticleManager::Awake() { BuildMap(); }
+void ParticleManager::Awake() {
+    BuildMap();
+}
 
 void ParticleManager::BuildMap() {
-    const Prefab* fields[] = {&BulletBload,      &DeathBload,        &Soul,     &FuseBomb,        &LauncherGranade,
-                              &BulletHitWall,    &BullletHitPlayer,  &HealthCollectable, &itemPick, &SpeedCollectable,
-                              &MultiplyCollectable, &Smoke,          &EmptyPopUp, &ThrownBrick};
+    const Prefab* fields[] = {&BulletBload,      &DeathBload,          &Soul,
+                              &FuseBomb,         &LauncherGranade,     &BulletHitWall,
+                              &BullletHitPlayer, &HealthCollectable,   &itemPick,
+                              &SpeedCollectable, &MultiplyCollectable, &Smoke,
+                              &EmptyPopUp,       &ThrownBrick};
     ParticleObjects.clear();
     for (int i = 0; i < 14; ++i) ParticleObjects[i] = *fields[i];
 }
@@ -26,7 +32,8 @@ const Prefab* ParticleManager::Template(ParticleType type) const {
     return &it->second;
 }
 
-GameObject* ParticleManager::SpawnKeepRotation(ParticleType type, const Vector3& worldPosition, Transform* parent) {
+GameObject* ParticleManager::SpawnKeepRotation(ParticleType type, const Vector3& worldPosition,
+                                               Transform* parent) {
     const Prefab* t = Template(type);
     if (!t) return nullptr;
     GameObject* g = Instantiate(*t, parent);
@@ -34,8 +41,8 @@ GameObject* ParticleManager::SpawnKeepRotation(ParticleType type, const Vector3&
     return g;
 }
 
-GameObject* ParticleManager::SpawnRotated(ParticleType type, const Vector3& position, const Quaternion& rotation,
-                                          Transform* parent) {
+GameObject* ParticleManager::SpawnRotated(ParticleType type, const Vector3& position,
+                                          const Quaternion& rotation, Transform* parent) {
     const Prefab* t = Template(type);
     return t ? Instantiate(*t, position, rotation, parent) : nullptr;
 }
@@ -56,12 +63,13 @@ GameObject* ParticleManager::SpawnParticle(ParticleType type, const Vector3& pos
     return SpawnKeepRotation(type, world, parent);
 }
 
-GameObject* ParticleManager::SpawnParticle(ParticleType type, const Vector3& position, const Quaternion& rotation) {
+GameObject* ParticleManager::SpawnParticle(ParticleType type, const Vector3& position,
+                                           const Quaternion& rotation) {
     return SpawnRotated(type, position, rotation, nullptr);
 }
 
-GameObject* ParticleManager::SpawnParticle(ParticleType type, const Vector3& position, const Quaternion& rotation,
-                                           Transform* parent) {
+GameObject* ParticleManager::SpawnParticle(ParticleType type, const Vector3& position,
+                                           const Quaternion& rotation, Transform* parent) {
     return SpawnRotated(type, position, rotation, parent);
 }
 

@@ -10,8 +10,9 @@
 // Where no rotation is given the effect keeps its template's own rotation.
 class ParticleManager : public platform::Component {
 public:
-    platform::Prefab BulletBload, DeathBload, Soul, FuseBomb, LauncherGranade, BulletHitWall, BullletHitPlayer,
-        HealthCollectable, itemPick, SpeedCollectable, MultiplyCollectable, Smoke, EmptyPopUp, ThrownBrick;
+    platform::Prefab BulletBload, DeathBload, Soul, FuseBomb, LauncherGranade, BulletHitWall,
+        BullletHitPlayer, HealthCollectable, itemPick, SpeedCollectable, MultiplyCollectable, Smoke,
+        EmptyPopUp, ThrownBrick;
     std::map<int, platform::Prefab> ParticleObjects;
 
     // The one in the scene, or null.

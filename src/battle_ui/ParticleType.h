@@ -19,10 +19,11 @@ enum class ParticleType : int {
 };
 
 inline const char* ParticleTypeName(ParticleType t) {
-    static const char* const names[] = {"BulletBload",       "DeathBload",      "Soul",          "FuseBomb",
-                                        "LauncherGranade",   "BulletHitWall",   "BullletHitPlayer",
-                                        "HealthCollectable", "itemPick",        "SpeedCollectable",
-                                        "MultiplyCollectable", "Smoke",         "EmptyPopUp",    "ThrownBrick"};
+    static const char* const names[] = {"BulletBload",      "DeathBload",          "Soul",
+                                        "FuseBomb",         "LauncherGranade",     "BulletHitWall",
+                                        "BullletHitPlayer", "HealthCollectable",   "itemPick",
+                                        "SpeedCollectable", "MultiplyCollectable", "Smoke",
+                                        "EmptyPopUp",       "ThrownBrick"};
     int i = static_cast<int>(t);
     return i >= 0 && i <= 13 ? names[i] : "";
 }

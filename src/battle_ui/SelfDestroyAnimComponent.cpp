@@ -5,7 +5,8 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
 
-void SelfDestroyAnimComponent::OnStateExit(platform::Animator& animator, const platform::AnimatorStateInfo&, int) {
+void SelfDestroyAnimComponent::OnStateExit(platform::Animator& animator, const platform::AnimatorStateInfo&,
+                                           int) {
     if (auto* parent = animator.transform().parent()) platform::Destroy(&parent->gameObject());
 }
 

@@ -4,7 +4,8 @@
 // On a state's exit, removes the parent of the animated object (the effect's root).
 class SelfDestroyAnimComponent : public platform::StateMachineBehaviour {
 public:
-    void OnStateExit(platform::Animator& animator, const platform::AnimatorStateInfo& state, int layer) override;
+    void OnStateExit(platform::Animator& animator, const platform::AnimatorStateInfo& state,
+                     int layer) override;
     // Makes it available to controllers under its own name.
     static void RegisterHook();
 };

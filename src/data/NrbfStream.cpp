@@ -39,7 +39,8 @@ public:
     std::optional<int32_t> Int32() {
         if (bytes_.size() - pos_ < 4 || pos_ > bytes_.size()) return std::nullopt;
         uint32_t u = 0;
-        for (int i = 0; i < 4; ++i) u |= static_cast<uint32_t>(static_cast<uint8_t>(bytes_[pos_ + i])) << (8 * i);
+        for (int i = 0; i < 4; ++i)
+            u |= static_cast<uint32_t>(static_cast<uint8_t>(bytes_[pos_ + i])) << (8 * i);
         pos_ += 4;
         return static_cast<int32_t>(u);
     }
@@ -115,7 +116,8 @@ platform::Result<std::string> NrbfStream::ReadStringRoot(std::string_view bytes)
         auto len = c.Length();
         if (!len) return R::Fail(platform::Str("bad string length at byte ", at));
         auto text = c.Bytes(*len);
-        if (!text) return R::Fail(platform::Str("string of ", *len, " bytes runs past the end of the stream"));
+        if (!text)
+            return R::Fail(platform::Str("string of ", *len, " bytes runs past the end of the stream"));
         if (*id == *rootId) root = std::string(*text);
     }
     if (!root) return R::Fail(platform::Str("no string record with the root id ", *rootId));

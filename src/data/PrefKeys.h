@@ -29,9 +29,15 @@ public:
     static constexpr const char* NewUI = "NewUI";
     static constexpr int NewUIDefault = 0;
 
-    static std::string IsOpen(std::string_view pageKey, int itemId) { return Join("IsOpen_", pageKey, itemId); }
-    static std::string IsSold(std::string_view pageKey, int itemId) { return Join("IsSold_", pageKey, itemId); }
-    static std::string RVCount(std::string_view pageKey, int itemId) { return Join("RVCount_", pageKey, itemId); }
+    static std::string IsOpen(std::string_view pageKey, int itemId) {
+        return Join("IsOpen_", pageKey, itemId);
+    }
+    static std::string IsSold(std::string_view pageKey, int itemId) {
+        return Join("IsSold_", pageKey, itemId);
+    }
+    static std::string RVCount(std::string_view pageKey, int itemId) {
+        return Join("RVCount_", pageKey, itemId);
+    }
     static constexpr int ItemFlagDefault = 0;
 
     static constexpr const char* ButtonRandomUnlockClickCount = "ButtonRandomUnlockClickCount";

@@ -63,16 +63,21 @@ void PrefsManager::DeleteUserData() {
 }
 
 fs::path PrefsManager::KeepAside() {
-    auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                     std::chrono::system_clock::now().time_since_epoch())
-                     .count();
+    auto stamp =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     fs::path target = Str(userDataPath_, ".unreadable-", stamp);
     std::error_code ec;
     for (int n = 1; fs::exists(target, ec); ++n) target = Str(userDataPath_, ".unreadable-", stamp, "-", n);
     fs::rename(userDataPath_, target, ec);
     if (ec) {
-        log::Error(Str("Cannot move the unreadable save file ", userDataPath_, " aside: ", ec.message()));
-        return {};
+        // A copy keeps the bytes even where the file itself cannot be moved.
+        std::error_code copyError;
+        if (!fs::copy_file(userDataPath_, target, copyError)) {
+            log::Error(Str("Cannot keep the unreadable save file ", userDataPath_, " aside: ", ec.message(), "; ",
+                           copyError.message()));
+            return {};
+        }
     }
     log::Warn(Str("Unreadable save file kept as ", target.string()));
     return target;

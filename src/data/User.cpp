@@ -88,7 +88,8 @@ platform::Result<User> User::FromJson(std::string_view text) {
         u.UserName = name->get<std::string>();
     }
     if (const json* p = r.Object(doc, "Progress")) {
-        int32_t level = u.Progress.Level(), health = u.Progress.CurrnetHealth(), maxHealth = u.Progress.MaxHealth();
+        int32_t level = u.Progress.Level(), health = u.Progress.CurrnetHealth(),
+                maxHealth = u.Progress.MaxHealth();
         r.Int(*p, "Money", u.Progress.Money);
         r.Int(*p, "XP", u.Progress.XP);
         r.Int(*p, "Level", level);

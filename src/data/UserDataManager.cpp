@@ -6,9 +6,13 @@
 
 using namespace platform;
 
-UserDataManager::UserDataManager() : prefsManager_() { Construct(); }
+UserDataManager::UserDataManager() : prefsManager_() {
+    Construct();
+}
 
-UserDataManager::UserDataManager(const std::filesystem::path& folder) : prefsManager_(folder) { Construct(); }
+UserDataManager::UserDataManager(const std::filesystem::path& folder) : prefsManager_(folder) {
+    Construct();
+}
 
 void UserDataManager::Construct() {
     log::Info("UserData Manager created!");
@@ -35,9 +39,13 @@ void UserDataManager::Construct() {
     PlayerPrefs::SetInt(PrefKeys::NewUI, 1);
 }
 
-void UserDataManager::Save() { prefsManager_.SaveUserData(UserData); }
+void UserDataManager::Save() {
+    prefsManager_.SaveUserData(UserData);
+}
 
-void UserDataManager::Delete() { prefsManager_.DeleteUserData(); }
+void UserDataManager::Delete() {
+    prefsManager_.DeleteUserData();
+}
 
 void UserDataManager::AddMoney(int amount) {
     UserData.Progress.Money += amount;

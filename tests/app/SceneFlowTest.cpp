@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "ShellFixture.h"
 #include "app/AnvilCouroutine.h"
 #include "app/AnvilSceneManager.h"
-#include "app/TransitionController.h"
-#include "platform/anim/Animator.h"
 #include "app/SceneTransition.h"
 #include "app/Transition.h"
+#include "app/TransitionController.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/UiTesting.h"
-#include "ShellFixture.h"
 
 using namespace platform;
 
@@ -22,7 +22,8 @@ TEST(SceneFlow, TheSavedLevelPicksTheFirstScene) {
         Shell shell;
         shell.SaveLevel(c.level);
         bool sawOther = false;
-        shell.world->engine().scenes().sceneLoaded.Subscribe([&](Scene& s) { sawOther |= s.name() == c.never; });
+        shell.world->engine().scenes().sceneLoaded.Subscribe(
+            [&](Scene& s) { sawOther |= s.name() == c.never; });
         shell.world->engine().scenes().LoadScene("Opening");
         EXPECT_TRUE(shell.WaitForScene(c.first)) << "level " << c.level;
         shell.world->StepSeconds(1);
@@ -41,6 +42,10 @@ TEST(SceneFlow, InterstitialsOnlyWhenLeavingTheGameScene) {
     ASSERT_TRUE(shell.world->StepUntil([] { return ui::ClickByName("Button_ToMeta"); }, 600));
     ASSERT_TRUE(shell.WaitForScene("Meta"));
     EXPECT_EQ(shell.sdk.interstitials, std::vector<std::string>{"FS_OnWin"});
+    // The load-completed handler let the cover run on.
+    auto* standart = SceneTransition::Singleton->StandartTransition;
+    EXPECT_TRUE(shell.world->StepUntil(
+        [&] { return TransitionController::Coverage(*standart->animator) <= 0; }, 300));
 
     // Leaving Meta takes the menu world's transition and shows nothing.
     ASSERT_TRUE(shell.world->StepUntil([] { return ui::ClickByName("Button_ToGame"); }, 600));
@@ -67,13 +72,19 @@ TEST(SceneFlow, NoInterstitialAvailableStillChangesScene) {
 TEST(SceneFlow, TheGameSceneStaysCoveredUntilTheLevelArrives) {
     Shell shell;
     shell.world->engine().scenes().LoadScene("Opening");
-    shell.world->Step(2);  // Opening is up, Initialize has fired the trigger
+    shell.world->Step();
     auto* standart = SceneTransition::Singleton->StandartTransition;
-    ASSERT_TRUE(shell.world->StepUntil([&] { return TransitionController::Coverage(*standart->animator) >= 1; }, 300));
-    EXPECT_EQ(standart->animator->speed, 0);  // held at the cover point
+    bool heldAtEvent = false;
+    standart->animator->animationEvent.Subscribe([&](const std::string& name) {
+        if (name == "AnimEvent") heldAtEvent = standart->animator->speed == 0;
+    });
     ASSERT_TRUE(shell.WaitForScene("Game"));
-    // The plain Game scene reports its level at once; the cover lifts.
-    EXPECT_TRUE(shell.world->StepUntil([&] { return TransitionController::Coverage(*standart->animator) <= 0; }, 300));
+    EXPECT_TRUE(heldAtEvent);
+    // The screen was still covered when the Game scene came up.
+    EXPECT_GE(TransitionController::Coverage(*standart->animator), 0.99f);
+    // The plain Game scene stands in for the level: it reports its start and the cover lifts.
+    EXPECT_TRUE(shell.world->StepUntil(
+        [&] { return TransitionController::Coverage(*standart->animator) <= 0; }, 300));
     EXPECT_EQ(shell.sdk.progression, std::vector<std::string>{"start:1"});
 }
 
@@ -82,7 +93,8 @@ TEST(SceneLoader, ProgressEndsBetween90And99AndTheLoadIsRecordedOnce) {
     std::vector<float> reported;
     int completed = 0;
     AnvilSceneManager::OnProgressChangedCallback.Subscribe([&](float p) { reported.push_back(p); });
-    AnvilSceneManager::OnSceneLoadCompleted.Subscribe([&](AnvilScene s) { completed += s == AnvilScene::Meta; });
+    AnvilSceneManager::OnSceneLoadCompleted.Subscribe(
+        [&](AnvilScene s) { completed += s == AnvilScene::Meta; });
     test::LogCapture logs;
     AnvilSceneManager::LoadScene(AnvilScene::Meta);
     ASSERT_TRUE(shell.world->StepUntil([] { return !AnvilSceneManager::_sceneList.empty(); }, 300));

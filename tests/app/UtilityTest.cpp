@@ -11,13 +11,16 @@
 #include "app/LogManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "support/TestWorld.h"
 
 using namespace platform;
 
 TEST(LevelFileRule, LevelsOneToSixThenFourFiveSixRepeat) {
     const int expected[] = {0, 1, 2, 3, 4, 5, 6, 4, 5, 6, 4, 5, 6, 4};
-    for (int level = 1; level <= 13; ++level) EXPECT_EQ(LevelFileRule::FileNumber(level), expected[level]) << level;
+    for (int level = 1; level <= 13; ++level)
+        EXPECT_EQ(LevelFileRule::FileNumber(level), expected[level]) << level;
     EXPECT_EQ(LevelFileRule::FileNumber(0), 1);  // a damaged record still names a real file
 }
 
@@ -82,13 +85,15 @@ TEST(Converter, OnScreenNeedsThePointInFrontAndInsideTheView) {
     auto* cam = world.Create("Cam")->AddComponent<Camera>();
     world.Step();
     EXPECT_TRUE(Converter::OnScreen(*cam, {0, 0, 10}));
-    EXPECT_FALSE(Converter::OnScreen(*cam, {0, 0, -10}));  // behind
+    EXPECT_FALSE(Converter::OnScreen(*cam, {0, 0, -10}));   // behind
     EXPECT_FALSE(Converter::OnScreen(*cam, {100, 0, 10}));  // off to the side
 }
 
 TEST(Converter, AngleDir) {
-    EXPECT_EQ(Converter::AngleDir({0, 0, 1}, {1, 0, 0}, {0, 1, 0}), Converter::AngleDir({0, 0, 1}, {1, 0, 1}, {0, 1, 0}));
-    EXPECT_EQ(Converter::AngleDir({0, 0, 1}, {1, 0, 0}, {0, 1, 0}), -Converter::AngleDir({0, 0, 1}, {-1, 0, 0}, {0, 1, 0}));
+    EXPECT_EQ(Converter::AngleDir({0, 0, 1}, {1, 0, 0}, {0, 1, 0}),
+              Converter::AngleDir({0, 0, 1}, {1, 0, 1}, {0, 1, 0}));
+    EXPECT_EQ(Converter::AngleDir({0, 0, 1}, {1, 0, 0}, {0, 1, 0}),
+              -Converter::AngleDir({0, 0, 1}, {-1, 0, 0}, {0, 1, 0}));
     EXPECT_EQ(Converter::AngleDir({0, 0, 1}, {0, 0, 2}, {0, 1, 0}), 0);
 }
 
@@ -138,4 +143,17 @@ TEST(LogManager, TagsWithTheSourceType) {
     for (auto& l : logs.lines()) found |= l.find("Source] => 42") != std::string::npos;
     EXPECT_TRUE(found);
     EXPECT_EQ(LogManager::Format("", "x"), "[] => x");
+}
+
+TEST(Converter, PointInsideARectangle) {
+    test::TestWorld world;
+    auto* canvas = world.Create("Canvas");
+    canvas->AddComponent<ui::RectTransform>();
+    canvas->AddComponent<ui::Canvas>();
+    auto* box = world.Create("Box", &canvas->transform())->AddComponent<ui::RectTransform>();
+    box->SetSizeDelta({200, 100});
+    world.Step();
+    ui::Rect r = box->screenRect();
+    EXPECT_TRUE(Converter::IsPointInsideOfRectTransform(r.center(), *box));
+    EXPECT_FALSE(Converter::IsPointInsideOfRectTransform(r.max() + Vector2(5, 5), *box));
 }

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "ShellFixture.h"
 #include "app/AddsManager.h"
 #include "app/M_AB.h"
 #include "app/M_Ads.h"
 #include "app/M_Events.h"
 #include "platform/core/GameObject.h"
-#include "ShellFixture.h"
 
 using namespace platform;
 
@@ -32,10 +32,10 @@ TEST(M_AB, TheCohortPicksTheVariantOnlyWhenTheSdkListsIt) {
     } cases[] = {
         {nullptr, AB::Control1},
         {"ShootingBricks", AB::ShootingBricks},  // the listed name is cleaned of its space
-        {"Shooting Bricks", AB::Balancing},      // a spaced cohort matches no cleaned name: scene setting kept
+        {"Shooting Bricks", AB::Balancing},  // a spaced cohort matches no cleaned name: scene setting kept
         {"Halftime", AB::Halftime},
-        {"Mystery", static_cast<AB>(-1)},   // listed but unknown to the game
-        {"Tournament", AB::Balancing},      // not listed: scene setting kept
+        {"Mystery", static_cast<AB>(-1)},  // listed but unknown to the game
+        {"Tournament", AB::Balancing},     // not listed: scene setting kept
     };
     for (const auto& c : cases) {
         std::string cohort = c.cohort ? c.cohort : "";

@@ -35,7 +35,8 @@ TEST_F(Effects, TheMapCoversEveryTypeByNumber) {
     EXPECT_EQ(manager->ParticleObjects[3], fx);
     EXPECT_EQ(manager->ParticleObjects[11], fx);
     EXPECT_FALSE(manager->ParticleObjects[0].valid());
-    EXPECT_EQ(manager->SpawnParticle(ParticleType::BulletBload, Vector3(0)), nullptr);  // no template: nothing
+    EXPECT_EQ(manager->SpawnParticle(ParticleType::BulletBload, Vector3(0)),
+              nullptr);  // no template: nothing
 }
 
 TEST_F(Effects, AnEffectWithALifetimeIsGoneWhenItEnds) {
@@ -52,7 +53,8 @@ TEST_F(Effects, AnEffectWithALifetimeIsGoneWhenItEnds) {
 TEST_F(Effects, PositionSpaceRule) {
     auto* parent = world.Create("Parent");
     parent->transform().SetPosition({10, 0, 0});
-    GameObject* self = manager->SpawnParticle(ParticleType::Smoke, Vector3(1, 0, 0), &parent->transform(), Space::Self);
+    GameObject* self =
+        manager->SpawnParticle(ParticleType::Smoke, Vector3(1, 0, 0), &parent->transform(), Space::Self);
     GameObject* worldSpace =
         manager->SpawnParticle(ParticleType::Smoke, Vector3(1, 0, 0), &parent->transform(), Space::World);
     ASSERT_TRUE(self && worldSpace);
@@ -60,8 +62,9 @@ TEST_F(Effects, PositionSpaceRule) {
     EXPECT_NEAR(worldSpace->transform().position().x, 1, 1e-4);
     EXPECT_EQ(self->transform().parent(), &parent->transform());
     size_t before = world.engine().objectCount();
-    EXPECT_EQ(manager->SpawnParticle(ParticleType::Smoke, Vector3(0), &parent->transform(), static_cast<Space>(7)),
-              nullptr);
+    EXPECT_EQ(
+        manager->SpawnParticle(ParticleType::Smoke, Vector3(0), &parent->transform(), static_cast<Space>(7)),
+        nullptr);
     EXPECT_EQ(world.engine().objectCount(), before);
 }
 

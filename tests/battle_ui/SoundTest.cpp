@@ -122,7 +122,8 @@ TEST_F(Sound, Play3DMakesAPositionalSourceThatWaitsForTheCaller) {
     EXPECT_FALSE(first->isPlaying());
     EXPECT_EQ(first->clip->name(), "up-a");
     std::set<std::string> seen;
-    for (int i = 0; i < 40; ++i) seen.insert(manager->Play3D(AudioType::CastleUpgrade1, false, true)->clip->name());
+    for (int i = 0; i < 40; ++i)
+        seen.insert(manager->Play3D(AudioType::CastleUpgrade1, false, true)->clip->name());
     EXPECT_EQ(seen.size(), 2u);
     EXPECT_TRUE(manager->_audioPool.empty());  // not pooled
 }

@@ -56,7 +56,8 @@ protected:
 
 TEST(NrbfStream, SingleStringRootIsByteExact) {
     std::string s = NrbfStream::WriteStringRoot("{}");
-    EXPECT_EQ(s, Bytes({0, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 0, 0, 0, 0, 6, 1, 0, 0, 0, 2, '{', '}', 11}));
+    EXPECT_EQ(s, Bytes({0, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0,   0,   0,
+                        0, 0, 0, 0, 6, 1,    0,    0,    0,    2, '{', '}', 11}));
 }
 
 TEST(NrbfStream, LongStringsUseAMultiByteLengthAndRoundTrip) {
@@ -74,12 +75,13 @@ TEST(NrbfStream, LongStringsUseAMultiByteLengthAndRoundTrip) {
 TEST(NrbfStream, DamagedStreamsAreRefusedWithAReason) {
     std::string good = NrbfStream::WriteStringRoot(kDefaultJson);
     const std::string cases[] = {
-        "",                                   // empty
-        "{\"UserName\":\"Player\"}",          // plain JSON, not a stream
-        good.substr(0, 10),                   // header cut
-        good.substr(0, good.size() - 20),     // string runs past the end
-        good.substr(0, good.size() - 1),      // no message end
-        Bytes({0, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 0, 0, 0, 0, 6, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 11}),
+        "",                                // empty
+        "{\"UserName\":\"Player\"}",       // plain JSON, not a stream
+        good.substr(0, 10),                // header cut
+        good.substr(0, good.size() - 20),  // string runs past the end
+        good.substr(0, good.size() - 1),   // no message end
+        Bytes({0, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1,    0,    0,    0,    0,
+               0, 0, 0, 6, 1, 0,    0,    0,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 11}),
     };
     for (const auto& c : cases) {
         auto r = NrbfStream::ReadStringRoot(c);
@@ -104,7 +106,8 @@ TEST_F(PlayerData, FirstStartWritesTheDefaultRecordAndBothMarkers) {
 
 TEST_F(PlayerData, ASavedRecordIsLoadedWhenBothMarkersArePresent) {
     MarkInstalled();
-    WriteSave(R"({"User_Config":{"Vibration":true,"Music":true},"UserName":"Ana","Progress":{"Level":7,"Money":250,"XP":40,"CurrnetHealth":80,"MaxHealth":120}})");
+    WriteSave(
+        R"({"User_Config":{"Vibration":true,"Music":true},"UserName":"Ana","Progress":{"Level":7,"Money":250,"XP":40,"CurrnetHealth":80,"MaxHealth":120}})");
     UserDataManager udm(dir.path());
     EXPECT_EQ(udm.UserData.UserName, "Ana");
     EXPECT_EQ(udm.UserData.Progress.Level(), 7);
@@ -117,7 +120,8 @@ TEST_F(PlayerData, ASavedRecordIsLoadedWhenBothMarkersArePresent) {
 }
 
 TEST_F(PlayerData, MissingMarkersResetTheRecord) {
-    const std::string saved = R"({"UserName":"Old","Progress":{"Money":999,"XP":5,"Level":9,"CurrnetHealth":100,"MaxHealth":100},"User_Config":{"Music":true,"Vibration":false}})";
+    const std::string saved =
+        R"({"UserName":"Old","Progress":{"Money":999,"XP":5,"Level":9,"CurrnetHealth":100,"MaxHealth":100},"User_Config":{"Music":true,"Vibration":false}})";
     struct Case {
         const char* what;
         int userContent;  // -1: absent
@@ -174,9 +178,9 @@ TEST_F(PlayerData, AbsentMembersKeepTheirDefaults) {
 TEST_F(PlayerData, AnUnreadableFileIsKeptAsideAndReplacedByTheDefault) {
     const std::string bad[] = {
         "not a stream at all",
-        NrbfStream::WriteStringRoot("{\"UserName\":"),                       // JSON cut short
-        NrbfStream::WriteStringRoot("[1,2,3]"),                              // not an object
-        NrbfStream::WriteStringRoot(R"({"Progress":{"Money":"lots"}})"),    // wrong type
+        NrbfStream::WriteStringRoot("{\"UserName\":"),                        // JSON cut short
+        NrbfStream::WriteStringRoot("[1,2,3]"),                               // not an object
+        NrbfStream::WriteStringRoot(R"({"Progress":{"Money":"lots"}})"),      // wrong type
         NrbfStream::WriteStringRoot(R"({"Progress":{"Money":4294967296}})"),  // out of range
     };
     for (const auto& content : bad) {

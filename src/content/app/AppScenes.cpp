@@ -1,8 +1,6 @@
 #include "content/app/AppScenes.h"
 
 #include "app/AddsManager.h"
-#include "app/TransitionController.h"
-#include "platform/anim/Animator.h"
 #include "app/DontDestroy.h"
 #include "app/M_AB.h"
 #include "app/M_Ads.h"
@@ -11,10 +9,12 @@
 #include "app/SceneOpeningTransition.h"
 #include "app/SceneTransition.h"
 #include "app/Transition.h"
+#include "app/TransitionController.h"
 #include "battle_ui/AudioGroups.h"
 #include "battle_ui/AudioManager.h"
 #include "battle_ui/FructuredParticleManager.h"
 #include "battle_ui/ParticleManager.h"
+#include "battle_ui/SelfDestroyAnimComponent.h"
 #include "content/app/AudioCatalogue.h"
 #include "content/app/EffectPrefabs.h"
 #include "content/app/EffectShowcase.h"
@@ -22,9 +22,10 @@
 #include "content/app/PlainSceneController.h"
 #include "content/app/TransitionCoverView.h"
 #include "content/app/UiBuild.h"
-#include "platform/core/Engine.h"
+#include "platform/anim/Animator.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/Button.h"
@@ -126,8 +127,8 @@ void MakeRewardedTestPanel(M_Ads& ads) {
     UiBuild::Label(*canvas, "RewardedAdsTitle", "Test rewarded advert", {0, 300}, {900, 160}, 72);
     UiBuild::Button(*canvas, "Button_RewardedWatched", "Watched", {0, 0}, {700, 180}, kGreen,
                     [] { M_Ads::Button_RewardedWatched(); });
-    UiBuild::Button(*canvas, "Button_RewardedCancelled", "Cancel", {0, -240}, {700, 180}, Color(0.8f, 0.25f, 0.2f, 1),
-                    [] { M_Ads::Button_RewardedCancelled(); });
+    UiBuild::Button(*canvas, "Button_RewardedCancelled", "Cancel", {0, -240}, {700, 180},
+                    Color(0.8f, 0.25f, 0.2f, 1), [] { M_Ads::Button_RewardedCancelled(); });
     canvas->SetActive(false);
     ads.RewardedAdsContainer = canvas;
 }
@@ -151,9 +152,11 @@ void MakePlainScene(const std::string& title, const std::string& subtitle, const
                         if (ctl) ctl->GoToTarget();
                     });
     if (target == AnvilScene::Game) {
-        UiBuild::Button(*canvas, "Button_Privacy", "Privacy", {0, -520}, {520, 150}, Color(0.4f, 0.4f, 0.45f, 1), [] {
-            if (auto* adds = FindObjectOfType<AddsManager>()) adds->ShowPrivacyThenCrossPromo();
-        });
+        UiBuild::Button(*canvas, "Button_Privacy", "Privacy", {0, -520}, {520, 150},
+                        Color(0.4f, 0.4f, 0.45f, 1), [] {
+                            if (auto* adds = FindObjectOfType<AddsManager>())
+                                adds->ShowPrivacyThenCrossPromo();
+                        });
     }
 }
 
@@ -161,6 +164,7 @@ void MakePlainScene(const std::string& title, const std::string& subtitle, const
 
 void AppScenes::InstallSystems(Engine& engine) {
     if (!engine.GetSystem<ui::UiSystem>()) ui::UiSystem::Install(engine);
+    SelfDestroyAnimComponent::RegisterHook();
 }
 
 void AppScenes::BuildOpening() {
@@ -194,19 +198,22 @@ void AppScenes::BuildOpening() {
 }
 
 void AppScenes::BuildMeta() {
+    // Started directly (--scene), the run still needs its way between scenes.
+    if (!SceneTransition::Singleton) MakeSceneTransition();
     MakeOpeningReveal(kSand);
     MakeSound();
-    MakePlainScene("Meta", "Menu world: city, map and shop", "Button_ToGame", "Play", AnvilScene::Game, "", false,
-                   kSand);
+    MakePlainScene("Meta", "Menu world: city, map and shop", "Button_ToGame", "Play", AnvilScene::Game, "",
+                   false, kSand);
 }
 
 void AppScenes::BuildGame() {
+    if (!SceneTransition::Singleton) MakeSceneTransition();
     MakeOpeningReveal(kNight);
     MakeSound();
     MakeEffects();
     GameObject::Create("EffectShowcase")->AddComponent<EffectShowcase>();
-    MakePlainScene("Game", "Battle on the island", "Button_ToMeta", "To the menu", AnvilScene::Meta, "FS_OnWin", true,
-                   kSea);
+    MakePlainScene("Game", "Battle on the island", "Button_ToMeta", "To the menu", AnvilScene::Meta,
+                   "FS_OnWin", true, kSea);
 }
 
 void AppScenes::BuildLoading() {

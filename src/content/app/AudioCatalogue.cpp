@@ -9,12 +9,16 @@ using namespace platform;
 namespace {
 float VolumeOf(AudioType t) {
     switch (t) {
-        case AudioType::Button: return 0.6f;
+        case AudioType::Button:
+            return 0.6f;
         case AudioType::Stone:
-        case AudioType::StoneFall: return 0.7f;
+        case AudioType::StoneFall:
+            return 0.7f;
         case AudioType::Win:
-        case AudioType::Fail: return 1.0f;
-        default: return 0.85f;
+        case AudioType::Fail:
+            return 1.0f;
+        default:
+            return 0.85f;
     }
 }
 }  // namespace

@@ -8,12 +8,13 @@ using namespace platform;
 
 void EffectShowcase::Start() {
     StartRoutine([](EffectShowcase* self) -> Routine {
-        const ParticleType used[] = {ParticleType::FuseBomb,         ParticleType::HealthCollectable,
-                                     ParticleType::itemPick,         ParticleType::SpeedCollectable,
-                                     ParticleType::Smoke,            ParticleType::EmptyPopUp,
+        const ParticleType used[] = {ParticleType::FuseBomb,   ParticleType::HealthCollectable,
+                                     ParticleType::itemPick,   ParticleType::SpeedCollectable,
+                                     ParticleType::Smoke,      ParticleType::EmptyPopUp,
                                      ParticleType::ThrownBrick};
-        const AudioType sounds[] = {AudioType::Balista, AudioType::Powerup1, AudioType::Powerup1, AudioType::PowerUp2,
-                                    AudioType::Balista, AudioType::Stone,    AudioType::StoneFall};
+        const AudioType sounds[] = {AudioType::Balista,  AudioType::Powerup1, AudioType::Powerup1,
+                                    AudioType::PowerUp2, AudioType::Balista,  AudioType::Stone,
+                                    AudioType::StoneFall};
         for (int i = 0;; i = (i + 1) % 7) {
             co_await Wait(self->interval);
             auto& rng = Random::Global();

@@ -15,4 +15,6 @@ void LoadingView::OnEnable() {
     });
 }
 
-void LoadingView::OnDisable() { AnvilSceneManager::OnProgressChangedCallback.Unsubscribe(handle_); }
+void LoadingView::OnDisable() {
+    AnvilSceneManager::OnProgressChangedCallback.Unsubscribe(handle_);
+}

@@ -1,7 +1,6 @@
 #pragma once
 #include "platform/core/Component.h"
 
-
 namespace platform {
 class Animator;
 namespace ui {

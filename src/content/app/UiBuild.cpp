@@ -25,8 +25,8 @@ Image* UiBuild::FullImage(GameObject& parent, const std::string& name, const Col
     return img;
 }
 
-Text* UiBuild::Label(GameObject& parent, const std::string& name, const std::string& text, Vector2 pos, Vector2 size,
-                     float fontSize) {
+Text* UiBuild::Label(GameObject& parent, const std::string& name, const std::string& text, Vector2 pos,
+                     Vector2 size, float fontSize) {
     auto* g = GameObject::Create(name, &parent.transform());
     auto* rt = g->AddComponent<RectTransform>();
     rt->SetAnchoredPosition(pos);

@@ -19,14 +19,17 @@ class RectTransform;
 class UiBuild {
 public:
     // A root canvas covering the screen.
-    static platform::GameObject* Canvas(const std::string& name, int sortingOrder, platform::Transform* parent = nullptr);
+    static platform::GameObject* Canvas(const std::string& name, int sortingOrder,
+                                        platform::Transform* parent = nullptr);
     // A full-screen image under `parent`.
     static platform::ui::Image* FullImage(platform::GameObject& parent, const std::string& name,
                                           const platform::Color& color);
     // A text box centred at `pos` (canvas units from the parent's centre).
-    static platform::ui::Text* Label(platform::GameObject& parent, const std::string& name, const std::string& text,
-                                     platform::Vector2 pos, platform::Vector2 size, float fontSize);
+    static platform::ui::Text* Label(platform::GameObject& parent, const std::string& name,
+                                     const std::string& text, platform::Vector2 pos, platform::Vector2 size,
+                                     float fontSize);
     static platform::ui::Button* Button(platform::GameObject& parent, const std::string& name,
-                                        const std::string& label, platform::Vector2 pos, platform::Vector2 size,
-                                        const platform::Color& color, std::function<void()> onClick);
+                                        const std::string& label, platform::Vector2 pos,
+                                        platform::Vector2 size, const platform::Color& color,
+                                        std::function<void()> onClick);
 };

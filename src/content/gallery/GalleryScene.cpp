@@ -126,7 +126,7 @@ std::shared_ptr<Mesh> SeaMesh(float size, int cells) {
 }
 
 void BuildIsland() {
-    Solid("Sea", SeaMesh(240, 60), Mat("Sea", kSea), {0, -0.05f, 40});
+    Solid("Sea", SeaMesh(240, 40), Mat("Sea", kSea), {0, -0.05f, 40});
     Solid("Shallows", Mesh::Disc(1, 13), Mat("Shallows", {0.35f, 0.80f, 0.90f, 1}), {0, -0.02f, 2.2f},
           {0, 8, 0}, {7.6f, 1, 9.2f});
     Solid("Sand", Mesh::Cylinder(1, 1, 13), Mat("Sand", kSand), {0, -0.2f, 2.2f}, {0, 8, 0},
@@ -199,6 +199,7 @@ void BuildMonitor() {
     auto* cam = eye->AddComponent<Camera>();
     cam->targetTexture = target;
     cam->fieldOfView = 40;
+    cam->farClipPlane = 12;  // it only needs the front row; the rest is culled
     cam->cullingMask = Layers::Everything & ~Layers::Mask(screenLayer);
 
     auto* post = Solid("Monitor Post", Mesh::Cylinder(0.08f, 1.6f, 6), Mat("Post", {0.4f, 0.3f, 0.25f, 1}),

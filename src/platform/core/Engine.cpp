@@ -24,10 +24,8 @@ Engine::~Engine() {
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnShutdown();
     scenes_->UnloadAll();
     // Engine-owned routines may still hold frames.
-    for (auto* t : tasks_) {
+    for (auto* t : tasks_)
         if (t->root) t->root.destroy();
-        t->until.reset();
-    }
     tasks_.clear();
     for (auto& d : destroyQueue_) detail::ReleaseLife(d.life);
     for (auto& d : delayedDestroy_) detail::ReleaseLife(d.life);
@@ -477,7 +475,7 @@ bool Engine::CheckCondition(RoutineTask& t) {
     // A WaitUntil predicate is routine code: what it throws ends that routine, not the frame.
     const char* what = "a routine's wait condition";
     try {
-        return t.until ? t.until->Holds() : t.check(t.ctx);
+        return t.check(t.ctx);
     } catch (const std::exception& e) {
         LogException(t.owner, what, e.what());
     } catch (...) {
@@ -512,10 +510,7 @@ void Engine::ResumeRoutines(bool endOfFrame) {
     }
     if (tasksDirty_) {
         for (auto* t : tasks_)
-            if (t->done) {
-                t->until.reset();  // release what the condition captured
-                freeTasks_.push_back(t);
-            }
+            if (t->done) freeTasks_.push_back(t);
         std::erase_if(tasks_, [](RoutineTask* t) { return t->done; });
         tasksDirty_ = false;
     }
@@ -530,7 +525,6 @@ void SetWait(Routine::Handle h, WaitKind kind, double seconds, bool (*check)(voi
     t->kind = kind;
     t->check = check;
     t->ctx = ctx;
-    t->until.reset();  // a former WaitUntil's condition (never reached while it is being checked)
     switch (kind) {
         case WaitKind::GameTime:
             t->wake = e.time_.timeAsDouble() + seconds;
@@ -543,13 +537,6 @@ void SetWait(Routine::Handle h, WaitKind kind, double seconds, bool (*check)(voi
         case WaitKind::EndOfFrame: t->stamp = e.eofRun_; break;
         default: t->stamp = e.time_.frameCount(); break;
     }
-}
-
-void SetWaitUntil(Routine::Handle h, std::unique_ptr<UntilCondition> condition) {
-    RoutineTask* t = h.promise().task;
-    if (!t) return;
-    SetWait(h, WaitKind::Until, 0, nullptr, nullptr);
-    t->until = std::move(condition);
 }
 }  // namespace detail
 

@@ -145,8 +145,6 @@ private:
 
     friend class Component;
     friend void detail::SetWait(std::coroutine_handle<Routine::promise_type>, WaitKind, double, bool (*)(void*), void*);
-    friend void detail::SetWaitUntil(std::coroutine_handle<Routine::promise_type>,
-                                     std::unique_ptr<detail::UntilCondition>);
 
     static Engine* current_;
     std::unique_ptr<Clock> clock_;
@@ -192,7 +190,6 @@ struct RoutineTask {
     int stamp = 0;
     bool (*check)(void*) = nullptr;
     void* ctx = nullptr;
-    std::unique_ptr<detail::UntilCondition> until;  // kept until the task is recycled
     bool running = false;
     bool stopRequested = false;
     bool done = false;

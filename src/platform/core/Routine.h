@@ -2,7 +2,7 @@
 #include <coroutine>
 #include <cstdint>
 #include <exception>
-#include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace platform {
@@ -78,18 +78,6 @@ namespace detail {
 void SetWait(std::coroutine_handle<Routine::promise_type> h, WaitKind kind, double seconds,
              bool (*check)(void*), void* ctx);
 
-// A WaitUntil condition, owned by the scheduler while the routine waits.
-struct UntilCondition {
-    virtual ~UntilCondition() = default;
-    virtual bool Holds() = 0;
-};
-template <class Pred>
-struct UntilConditionOf final : UntilCondition {
-    Pred pred;
-    explicit UntilConditionOf(Pred&& p) : pred(std::move(p)) {}
-    bool Holds() override { return static_cast<bool>(pred()); }
-};
-void SetWaitUntil(std::coroutine_handle<Routine::promise_type> h, std::unique_ptr<UntilCondition> condition);
 }  // namespace detail
 
 struct WaitAwaiter {
@@ -114,21 +102,40 @@ struct UntilAwaiter {
     Pred pred;
     bool await_ready() { return false; }
     void await_suspend(Routine::Handle h) noexcept {
-        // The predicate moves to the scheduler: g++ 12 may destroy a temporary awaiter of a
-        // co_await twice, which must find only a moved-from predicate (captured shared_ptrs
-        // were released twice otherwise) and nothing the wait still reads.
-        detail::SetWaitUntil(h, std::make_unique<detail::UntilConditionOf<Pred>>(std::move(pred)));
+        detail::SetWait(
+            h, WaitKind::Until, 0, [](void* p) { return static_cast<bool>((*static_cast<Pred*>(p))()); }, &pred);
     }
     void await_resume() const noexcept {}
 };
+
+namespace detail {
+template <class Pred>
+struct Negated {
+    Pred pred;
+    bool operator()() { return !static_cast<bool>(pred()); }
+};
+// g++ 12 destroys twice an aggregate temporary (a lambda's closure) written inside a co_await:
+// `co_await WaitUntil([op] {...})` released the captured op twice and corrupted the heap.
+// A condition written in place must therefore hold nothing with a destructor; one with such
+// captures (shared_ptr, Ref, string...) goes into a named local first and is passed by name.
+template <class Pred>
+constexpr bool SafeCondition = std::is_lvalue_reference_v<Pred> || std::is_trivially_destructible_v<std::remove_cvref_t<Pred>>;
+}  // namespace detail
+
 // Checked once a frame from the next frame on; resumes when it holds.
 template <class Pred>
-UntilAwaiter<Pred> WaitUntil(Pred pred) {
-    return {std::move(pred)};
+UntilAwaiter<std::remove_cvref_t<Pred>> WaitUntil(Pred&& pred) {
+    static_assert(detail::SafeCondition<Pred>,
+                  "WaitUntil: capture pointers or references only, or name the lambda first "
+                  "(g++ 12 destroys a temporary condition twice)");
+    return {std::forward<Pred>(pred)};
 }
 template <class Pred>
-auto WaitWhile(Pred pred) {
-    return WaitUntil([p = std::move(pred)] { return !p(); });
+UntilAwaiter<detail::Negated<std::remove_cvref_t<Pred>>> WaitWhile(Pred&& pred) {
+    static_assert(detail::SafeCondition<Pred>,
+                  "WaitWhile: capture pointers or references only, or name the lambda first "
+                  "(g++ 12 destroys a temporary condition twice)");
+    return {{std::forward<Pred>(pred)}};
 }
 
 }  // namespace platform

@@ -27,22 +27,26 @@ struct Builder {
         m.uv.insert(m.uv.end(), {Vector2(0, 0), Vector2(0, 1), Vector2(1, 0)});
         m.indices.insert(m.indices.end(), {base, base + 1, base + 2});
     }
-    // Corners in order around the quad.
+    // Corners in order around a flat quad: four vertices shared by its two
+    // triangles (fewer vertices to shade than two separate triangles).
     void Quad(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d,
               const Vector3& outward) {
-        auto first = static_cast<uint32_t>(m.vertices.size());
-        Tri(a, b, c, outward);
-        Tri(a, c, d, outward);
-        // Quads get their uvs across the whole face.
-        if (m.vertices.size() == first + 6) {
-            auto uvOf = [&](const Vector3& p) {
-                if (p == a) return Vector2(0, 0);
-                if (p == b) return Vector2(0, 1);
-                if (p == c) return Vector2(1, 1);
-                return Vector2(1, 0);
-            };
-            for (uint32_t i = first; i < first + 6; ++i) m.uv[i] = uvOf(m.vertices[i]);
+        Vector3 n = glm::cross(b - a, c - a);
+        if (glm::length(n) < 1e-12f) n = glm::cross(c - a, d - a);
+        float len = glm::length(n);
+        if (len < 1e-12f) return;
+        bool flip = glm::dot(n, outward) < 0;
+        n = (flip ? -n : n) / len;
+        const Vector3 p[4] = {a, flip ? d : b, c, flip ? b : d};
+        const Vector2 t[4] = {
+            {0, 0}, flip ? Vector2(1, 0) : Vector2(0, 1), {1, 1}, flip ? Vector2(0, 1) : Vector2(1, 0)};
+        auto base = static_cast<uint32_t>(m.vertices.size());
+        for (int i = 0; i < 4; ++i) {
+            m.vertices.push_back(p[i]);
+            m.normals.push_back(n);
+            m.uv.push_back(t[i]);
         }
+        m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }
 };
 

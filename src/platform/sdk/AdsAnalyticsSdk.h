@@ -29,7 +29,8 @@ public:
     // Progression and custom events.
     virtual void GameStarted(const std::string& level) = 0;
     virtual void GameFinished(bool completed, float score, const std::string& level) = 0;
-    virtual void CustomEvent(const std::string& name, const std::map<std::string, std::string>& properties) = 0;
+    virtual void CustomEvent(const std::string& name,
+                             const std::map<std::string, std::string>& properties) = 0;
 
     // Interstitials. Show calls onComplete once when the advert has closed, or at
     // once when the pacing does not allow one now.
@@ -42,7 +43,8 @@ public:
 
     // Rewarded videos: onComplete(watched) once when the video closes.
     virtual bool IsRewardedVideoAvailable() = 0;
-    virtual void ShowRewardedVideo(std::function<void(bool watched)> onComplete, const std::string& placement) = 0;
+    virtual void ShowRewardedVideo(std::function<void(bool watched)> onComplete,
+                                   const std::string& placement) = 0;
     virtual EventHandle SubscribeRewardedVideoLoaded(std::function<void(bool available)> handler) = 0;
     virtual void UnsubscribeRewardedVideoLoaded(EventHandle handle) = 0;
 

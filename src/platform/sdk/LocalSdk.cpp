@@ -13,10 +13,14 @@ namespace platform::sdk {
 using nlohmann::json;
 
 bool ParseAdsMode(const std::string& text, AdsMode& out) {
-    if (text == "watch") out = AdsMode::Watch;
-    else if (text == "skip") out = AdsMode::Skip;
-    else if (text == "none") out = AdsMode::None;
-    else return false;
+    if (text == "watch")
+        out = AdsMode::Watch;
+    else if (text == "skip")
+        out = AdsMode::Skip;
+    else if (text == "none")
+        out = AdsMode::None;
+    else
+        return false;
     return true;
 }
 
@@ -25,7 +29,9 @@ LocalSdk::LocalSdk(LocalSdkSettings settings) : settings_(std::move(settings)) {
     if (settings_.windowed) drawLayer_ = render::AddImGuiLayer(900, [this] { Draw(); });
 }
 
-LocalSdk::~LocalSdk() { OnShutdown(); }
+LocalSdk::~LocalSdk() {
+    OnShutdown();
+}
 
 void LocalSdk::OnShutdown() {
     if (drawLayer_) render::RemoveImGuiLayer(drawLayer_);
@@ -58,8 +64,12 @@ void LocalSdk::GameStarted(const std::string& level) {
 
 void LocalSdk::GameFinished(bool completed, float score, const std::string& level) {
     log::Info(Str("SDK: progression ", completed ? "complete " : "fail ", level));
-    Journal(json{{"kind", "progression"}, {"status", completed ? "complete" : "fail"}, {"level", level}, {"score", score}}
-                .dump());
+    Journal(json{
+        {"kind", "progression"},
+        {"status", completed ? "complete" : "fail"},
+        {"level", level},
+        {"score",
+         score}}.dump());
 }
 
 void LocalSdk::CustomEvent(const std::string& name, const std::map<std::string, std::string>& properties) {
@@ -72,7 +82,9 @@ void LocalSdk::DesignEvent(const std::string& name) {
     Journal(json{{"kind", "design"}, {"name", name}}.dump());
 }
 
-bool LocalSdk::IsInterstitialAvailable() { return settings_.ads != AdsMode::None; }
+bool LocalSdk::IsInterstitialAvailable() {
+    return settings_.ads != AdsMode::None;
+}
 
 void LocalSdk::SetInterstitialDisplayConditions(float delayFirst, float delayBetween, int gamesBetween,
                                                 float delayAfterRewarded) {
@@ -94,7 +106,9 @@ void LocalSdk::ShowInterstitial(std::function<void()> onComplete, bool ignoreCon
     Present(std::move(p));
 }
 
-bool LocalSdk::IsRewardedVideoAvailable() { return settings_.ads != AdsMode::None; }
+bool LocalSdk::IsRewardedVideoAvailable() {
+    return settings_.ads != AdsMode::None;
+}
 
 void LocalSdk::ShowRewardedVideo(std::function<void(bool)> onComplete, const std::string& placement) {
     if (!IsRewardedVideoAvailable()) {
@@ -107,7 +121,9 @@ void LocalSdk::ShowRewardedVideo(std::function<void(bool)> onComplete, const std
 EventHandle LocalSdk::SubscribeRewardedVideoLoaded(std::function<void(bool)> handler) {
     return rewardedLoaded_.Subscribe(std::move(handler));
 }
-void LocalSdk::UnsubscribeRewardedVideoLoaded(EventHandle handle) { rewardedLoaded_.Unsubscribe(handle); }
+void LocalSdk::UnsubscribeRewardedVideoLoaded(EventHandle handle) {
+    rewardedLoaded_.Unsubscribe(handle);
+}
 
 void LocalSdk::ShowCrossPromo(std::function<void(const CrossPromoAsset&)> onSuccess,
                               std::function<void(CrossPromoFailure)> onFail) {
@@ -141,7 +157,8 @@ void LocalSdk::Finish(Panel panel, bool watched) {
                                                              : "crosspromo";
     if (panel.kind == PanelKind::Interstitial || panel.kind == PanelKind::Rewarded) {
         log::Info(Str("SDK: ", kind, " ", panel.placement, watched ? " watched" : " closed early"));
-        Journal(json{{"kind", "ad"}, {"format", kind}, {"placement", panel.placement}, {"watched", watched}}.dump());
+        Journal(json{{"kind", "ad"}, {"format", kind}, {"placement", panel.placement}, {"watched", watched}}
+                    .dump());
     }
     if (panel.kind == PanelKind::Interstitial) pacing_.OnInterstitialClosed(Now());
     if (panel.kind == PanelKind::Rewarded) pacing_.OnRewardedClosed(Now());
@@ -184,7 +201,8 @@ void LocalSdk::Draw() {
     ImGuiIO& io = ImGui::GetIO();
     bool advert = p.kind == PanelKind::Interstitial || p.kind == PanelKind::Rewarded;
     ImGui::SetNextWindowPos(advert ? ImVec2(0, 0) : ImVec2(io.DisplaySize.x * 0.1f, io.DisplaySize.y * 0.3f));
-    ImGui::SetNextWindowSize(advert ? io.DisplaySize : ImVec2(io.DisplaySize.x * 0.8f, io.DisplaySize.y * 0.3f));
+    ImGui::SetNextWindowSize(advert ? io.DisplaySize
+                                    : ImVec2(io.DisplaySize.x * 0.8f, io.DisplaySize.y * 0.3f));
     ImGui::SetNextWindowBgAlpha(advert ? 0.97f : 0.92f);
     ImGui::Begin("##sdkpanel", nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
@@ -197,7 +215,9 @@ void LocalSdk::Draw() {
         ImGui::Text("Reward in %d s", static_cast<int>(p.remaining + 0.999f));
         close = ImGui::Button("Close", ImVec2(200, 80));
     } else if (p.kind == PanelKind::Privacy) {
-        ImGui::TextWrapped("Privacy settings\n\nThis build shares no personal data. Analytics stay in the local data folder.");
+        ImGui::TextWrapped(
+            "Privacy settings\n\nThis build shares no personal data. Analytics stay in the local data "
+            "folder.");
         close = ImGui::Button("Done", ImVec2(200, 80));
     } else {
         ImGui::TextWrapped("More games from us are coming soon.");

@@ -30,7 +30,8 @@ public:
         return loaded_.Subscribe(std::move(handler));
     }
     void UnsubscribeRewardedVideoLoaded(EventHandle h) override { loaded_.Unsubscribe(h); }
-    void ShowCrossPromo(std::function<void(const CrossPromoAsset&)>, std::function<void(CrossPromoFailure)> onFail) override {
+    void ShowCrossPromo(std::function<void(const CrossPromoAsset&)>,
+                        std::function<void(CrossPromoFailure)> onFail) override {
         if (onFail) onFail(CrossPromoFailure::NotAvailable);
     }
     void ShowPrivacySettings(std::function<void()> onClosed) override {
@@ -55,7 +56,11 @@ void Sdk::Use(AdsAnalyticsSdk* ads, AnalyticsSdk* analytics) {
     g_ads = ads;
     g_analytics = analytics;
 }
-AdsAnalyticsSdk& Sdk::Ads() { return g_ads ? *g_ads : Quiet(); }
-AnalyticsSdk& Sdk::Analytics() { return g_analytics ? *g_analytics : Quiet(); }
+AdsAnalyticsSdk& Sdk::Ads() {
+    return g_ads ? *g_ads : Quiet();
+}
+AnalyticsSdk& Sdk::Analytics() {
+    return g_analytics ? *g_analytics : Quiet();
+}
 
 }  // namespace platform::sdk

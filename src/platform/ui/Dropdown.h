@@ -28,7 +28,7 @@ public:
     Event<int> onValueChanged;
 
     // The open list.
-    float itemHeight = 90;   // canvas units
+    float itemHeight = 90;    // canvas units
     int maxVisibleItems = 6;  // more options scroll inside the list
     int listSortingOrder = 30000;
     float itemFontSize = 40;

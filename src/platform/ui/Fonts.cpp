@@ -27,7 +27,8 @@ const ImWchar kRanges[] = {
     0,
 };
 
-constexpr float kBaseSize = 40.0f;
+// Drawn sizes up to about this many pixels stay sharp; larger ones are scaled up.
+constexpr float kBaseSize = 56.0f;
 const char* kRegularPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const char* kBoldPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 

@@ -46,8 +46,11 @@ void Image::Draw() const {
         float rad = std::min(r.width, r.height) * 0.5f;
         float start = -math::Pi * 0.5f;
         float sweep = amount * 2 * math::Pi * (fillOrigin == 1 ? -1.0f : 1.0f);
+        // ImGui's anti-aliased fill wants clockwise points (on screen): walk the
+        // arc by rising angle whichever way the fill runs.
+        float a0 = std::min(start, start + sweep), a1 = std::max(start, start + sweep);
         dl->PathLineTo(centre);
-        dl->PathArcTo(centre, rad, start, start + sweep, std::max(8, static_cast<int>(48 * amount)));
+        dl->PathArcTo(centre, rad, a0, a1, std::max(8, static_cast<int>(48 * amount)));
         dl->PathFillConvex(col);
         return;
     }

@@ -162,7 +162,8 @@ void RecyclingListView::UpdateCells() {
         }
         if (!cell) {
             if (!warnedNoCell_)
-                log::Warn("[ui] list " + gameObject().name() + ": no row could be made (createCell missing or null)");
+                log::Warn("[ui] list " + gameObject().name() +
+                          ": no row could be made (createCell missing or null)");
             warnedNoCell_ = true;
             return;
         }
@@ -177,7 +178,9 @@ float RecyclingListView::TargetScroll(int index, Align align) const {
     index = std::clamp(index, 0, count_ - 1);
     float top = tops_[static_cast<size_t>(index)], h = heights_[static_cast<size_t>(index)];
     float view = viewHeight();
-    float y = align == Align::Top ? top : align == Align::Center ? top + h * 0.5f - view * 0.5f : top + h - view;
+    float y = align == Align::Top      ? top
+              : align == Align::Center ? top + h * 0.5f - view * 0.5f
+                                       : top + h - view;
     return std::clamp(y, 0.0f, std::max(0.0f, contentHeight() - view));
 }
 
@@ -200,15 +203,15 @@ Tween RecyclingListView::ScrollToIndex(int index, float duration, Align align) {
     scrollTween_.Kill();
     s->StopMovement();
     float target = TargetScroll(index, align);
-    scrollTween_ = Tweens::Value<float>(
-                       [this] { return scrollY(); },
-                       [this](float y) {
-                           if (ScrollRect* sr = scroll(); sr && sr->content)
-                               sr->SetContentPosition({sr->content->anchoredPosition().x, y});
-                       },
-                       target, duration)
-                       .SetEase(Ease::OutQuad)
-                       .SetTarget(&gameObject());
+    scrollTween_ =
+        Tweens::Value<float>([this] { return scrollY(); },
+                             [this](float y) {
+                                 if (ScrollRect* sr = scroll(); sr && sr->content)
+                                     sr->SetContentPosition({sr->content->anchoredPosition().x, y});
+                             },
+                             target, duration)
+            .SetEase(Ease::OutQuad)
+            .SetTarget(&gameObject());
     return scrollTween_;
 }
 

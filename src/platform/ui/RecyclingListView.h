@@ -24,7 +24,7 @@ public:
     enum class Align { Top, Center, Bottom };
     enum class PullEdge { Top, Bottom };
 
-    float itemHeight = 100;             // canvas units, unless heightOf is set
+    float itemHeight = 100;              // canvas units, unless heightOf is set
     std::function<float(int)> heightOf;  // per-row heights; read again on SetItemCount / Rebuild
     float spacing = 0;
     float paddingTop = 0, paddingBottom = 0;

@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <cmath>
 #include <cstdio>
 
 #include "platform/core/Screen.h"
@@ -117,9 +118,11 @@ void DrawCanvases() {
     const float H = static_cast<float>(Screen::height());
     for (const GraphicEntry& g : CollectGraphics()) {
         bool clipped = g.clip.width < 1e8f;
+        // Rounded as the rasteriser rounds fills (pixel centres inside): the GL
+        // scissor truncates, which let a pixel column of masked content leak through.
         if (clipped)
-            dl->PushClipRect(ImVec2(g.clip.x, H - (g.clip.y + g.clip.height)),
-                             ImVec2(g.clip.x + g.clip.width, H - g.clip.y), true);
+            dl->PushClipRect(ImVec2(std::round(g.clip.x), std::round(H - (g.clip.y + g.clip.height))),
+                             ImVec2(std::round(g.clip.x + g.clip.width), std::round(H - g.clip.y)), true);
         g.graphic->Draw();
         if (clipped) dl->PopClipRect();
     }

@@ -362,15 +362,17 @@ TEST(Routines, AThrowingWaitUntilPredicateIsLoggedAndStopsOnlyThatRoutine) {
 
 namespace {
 
-// Conditions usually capture what they watch (an async operation, a shared state).
+// Conditions often own what they watch (an async operation, a shared state); such a
+// condition is named first (a temporary one is refused at compile time, see Routine.h).
 struct Gate {
     bool open = false;
 };
 
 Routine UntilGateOpens(std::shared_ptr<Gate> gate, int* after) {
-    co_await WaitUntil([gate] { return gate->open; });
+    auto isOpen = [gate] { return gate->open; };
+    co_await WaitUntil(isOpen);
     ++*after;
-    co_await WaitWhile([gate] { return gate->open; });
+    co_await WaitWhile(isOpen);
     ++*after;
 }
 

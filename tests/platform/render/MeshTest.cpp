@@ -82,7 +82,8 @@ TEST(MeshGenerators, ClosedFlatShadedAndFacingOutwards) {
 
 TEST(MeshGenerators, SizesAndBounds) {
     auto box = Mesh::Box({2, 4, 6});
-    EXPECT_EQ(box->vertices.size(), 36u);  // flat: six faces of two triangles, own vertices
+    EXPECT_EQ(box->vertices.size(), 24u);  // flat: every face has its own four vertices
+    EXPECT_EQ(box->indices.size(), 36u);
     Vector3 lo(1e9f), hi(-1e9f);
     for (auto& v : box->vertices) lo = glm::min(lo, v), hi = glm::max(hi, v);
     EXPECT_EQ(lo, Vector3(-1, -2, -3));

@@ -91,6 +91,7 @@ TEST(WindowSmoke, GalleryScreenshotShowsTheExpectedColours) {
         const char* probe;
         const char* expect;
         Check check;
+        int radius = 2;  // of the square averaged around the probe
     } cases[] = {
         {"Sky", "light blue", [](const Rgb& c) { return c.b > 180 && c.b > c.r + 20 && c.g > c.r; }},
         {"Sea", "sea blue", [](const Rgb& c) { return c.b > c.r + 60 && c.b > 120; }},
@@ -98,6 +99,8 @@ TEST(WindowSmoke, GalleryScreenshotShowsTheExpectedColours) {
         {"Cylinder", "green", [](const Rgb& c) { return c.g > c.r + 40 && c.g > c.b + 40; }},
         {"Cone", "purple", [](const Rgb& c) { return c.b > c.g + 50 && c.r > c.g + 20; }},
         {"BarFill", "health-bar green", [](const Rgb& c) { return c.g > c.r + 60 && c.g > c.b + 60; }},
+        {"Outline", "the white outline rim", [](const Rgb& c) { return c.r > 200 && c.g > 200 && c.b > 200; },
+         1},
         {"PlayButton", "button yellow", [](const Rgb& c) { return c.r > 180 && c.g > 140 && c.b < 100; }},
     };
     for (auto& c : cases) {
@@ -107,7 +110,7 @@ TEST(WindowSmoke, GalleryScreenshotShowsTheExpectedColours) {
             EXPECT_STREQ(c.probe, "PlayButton") << "no probe for " << c.probe;
             continue;
         }
-        Rgb got = png.At(it->second.first, it->second.second);
+        Rgb got = png.At(it->second.first, it->second.second, c.radius);
         EXPECT_TRUE(c.check(got)) << c.probe << " at (" << it->second.first << ", " << it->second.second
                                   << ") should be " << c.expect << ", is " << Describe(got);
     }

@@ -204,3 +204,30 @@ TEST_F(EventsTest, SliderValueFromCodeAndPointer) {
 
 }  // namespace
 }  // namespace platform::ui::test
+
+namespace platform::ui::test {
+namespace {
+
+TEST_F(EventsTest, ControlStateTintsItsGraphicWhenDrawn) {
+    auto* canvas = MakeCanvas();
+    auto* box = MakeBox("Tinted", canvas, {0, 0}, {200, 200});
+    auto* img = box->gameObject().GetComponent<Image>();
+    img->color = {1, 0.5f, 1, 1};
+    auto* b = box->gameObject().AddComponent<Button>();
+    EXPECT_EQ(img->drawColor(), img->color);
+    input::scripted::FingerDown(0, {540, 960});
+    world.Step();
+    EXPECT_NEAR(img->drawColor().g, 0.5f * b->pressedColor.g, 1e-5f);
+    input::scripted::FingerUp(0, {540, 960});
+    world.Step();
+    b->interactable = false;
+    EXPECT_NEAR(img->drawColor().a, b->disabledColor.a, 1e-5f);
+    // A target elsewhere in the tree: the child is tinted, the button's own image is not.
+    auto* child = MakeBox("Face", box, {0, 0}, {100, 100});
+    b->targetGraphic = child->gameObject().GetComponent<Image>();
+    EXPECT_EQ(img->drawColor(), img->color);
+    EXPECT_NEAR(b->targetGraphic->drawColor().a, b->disabledColor.a, 1e-5f);
+}
+
+}  // namespace
+}  // namespace platform::ui::test

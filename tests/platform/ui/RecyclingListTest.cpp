@@ -3,8 +3,8 @@
 
 #include "UiFixture.h"
 #include "platform/tween/TweenSystem.h"
-#include "platform/ui/RecyclingListView.h"
 #include "platform/ui/RectMask.h"
+#include "platform/ui/RecyclingListView.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 
@@ -34,7 +34,8 @@ protected:
         };
         list->fillCell = [this](RectTransform& cell, int index) {
             ++fills;
-            cell.transform().Find("Label")->gameObject().GetComponent<Text>()->text = "Row " + std::to_string(index);
+            cell.transform().Find("Label")->gameObject().GetComponent<Text>()->text =
+                "Row " + std::to_string(index);
         };
     }
     static std::string Label(RectTransform* cell) {
@@ -133,8 +134,8 @@ TEST_F(RecyclingListTest, HeightCallbackSpacingAndAlignedScrollTargets) {
         {3, RecyclingListView::Align::Top, 310},
         {3, RecyclingListView::Align::Center, 310 + 70 - 200},
         {3, RecyclingListView::Align::Bottom, 310 + 140 - 400},
-        {0, RecyclingListView::Align::Bottom, 0},  // clamped at the top
-        {49, RecyclingListView::Align::Top, maxScroll},  // clamped at the end
+        {0, RecyclingListView::Align::Bottom, 0},         // clamped at the top
+        {49, RecyclingListView::Align::Top, maxScroll},   // clamped at the end
         {500, RecyclingListView::Align::Top, maxScroll},  // past the count
     };
     for (const Case& k : cases) {
@@ -212,7 +213,8 @@ TEST_F(RecyclingListTest, ShrinkingTheCountClampsAndPoolsRowsAndRefreshRefills) 
     list->SetItemCount(3);
     std::vector<std::string> names{"Ann", "Bob", "Cid"};
     list->fillCell = [&](RectTransform& cell, int i) {
-        cell.transform().Find("Label")->gameObject().GetComponent<Text>()->text = names[static_cast<size_t>(i)];
+        cell.transform().Find("Label")->gameObject().GetComponent<Text>()->text =
+            names[static_cast<size_t>(i)];
     };
     list->RefreshCells();
     EXPECT_EQ(Label(list->CellFor(1)), "Bob");

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,12 +25,13 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Dropdown.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/LayoutGroup.h"
-#include "platform/ui/RecyclingListView.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/RecyclingListView.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/ScrollSnap.h"
 #include "platform/ui/Slider.h"
@@ -105,9 +108,9 @@ struct Picture {
                 static_cast<int>(want.b * 255 + 0.5f)};
     for (int i = 0; i < 3; ++i)
         if (std::abs(got[i] - w[i]) > tol)
-            return ::testing::AssertionFailure() << what << ": got (" << got[0] << ", " << got[1] << ", "
-                                                 << got[2] << "), want (" << w[0] << ", " << w[1] << ", " << w[2]
-                                                 << ")";
+            return ::testing::AssertionFailure()
+                   << what << ": got (" << got[0] << ", " << got[1] << ", " << got[2] << "), want (" << w[0]
+                   << ", " << w[1] << ", " << w[2] << ")";
     return ::testing::AssertionSuccess();
 }
 
@@ -120,7 +123,8 @@ Rect ScreenOf(const std::string& name) {
 // The child: open the window, build the sample canvas, draw, look.
 void DrawAndCheck() {
     platform::test::TestWorld world;
-    auto& display = world.engine().AddSystem<WindowDisplay>(DisplayOptions{720, 1280, "ui sample", false, false});
+    auto& display =
+        world.engine().AddSystem<WindowDisplay>(DisplayOptions{720, 1280, "ui sample", false, false});
     ASSERT_TRUE(display.isOpen()) << "no window under Xvfb";
     UiSystem::Install(world.engine());
     world.engine().AddSystem<TweenSystem>();
@@ -143,18 +147,21 @@ void DrawAndCheck() {
     auto* rounded = Box("Rounded", canvas, {0, 650}, {240, 150}, {1, 1, 0, 1}, ImageShape::Rounded);
     rounded->gameObject().GetComponent<Image>()->cornerRadius = 60;
     Box("Circle", canvas, {300, 650}, {180, 180}, {0, 1, 1, 1}, ImageShape::Circle);
-    auto* fill = Box("HFill", canvas, {-300, 420}, {300, 80}, {1, 0, 1, 1})->gameObject().GetComponent<Image>();
+    auto* fill =
+        Box("HFill", canvas, {-300, 420}, {300, 80}, {1, 0, 1, 1})->gameObject().GetComponent<Image>();
     fill->fillMethod = FillMethod::Horizontal;
     fill->fillAmount = 0.5f;
-    auto* radial =
-        Box("Radial", canvas, {0, 420}, {160, 160}, {1, 0.5f, 0, 1}, ImageShape::Circle)->gameObject().GetComponent<Image>();
+    auto* radial = Box("Radial", canvas, {0, 420}, {160, 160}, {1, 0.5f, 0, 1}, ImageShape::Circle)
+                       ->gameObject()
+                       .GetComponent<Image>();
     radial->fillMethod = FillMethod::Radial360;
     radial->fillAmount = 0.75f;
     auto* faded = Box("Faded", canvas, {300, 420}, {200, 120}, {1, 1, 1, 1});
     faded->gameObject().AddComponent<CanvasGroup>()->alpha = 0.5f;
 
     // Texts.
-    Label("Plain", canvas, {0, 240}, {1000, 90}, "Brick Siege \xE2\x80\x94 \xCE\xA9 \xD0\xBC\xD0\xB8\xD1\x80 \xE2\x82\xAC", 64);
+    Label("Plain", canvas, {0, 240}, {1000, 90},
+          "Brick Siege \xE2\x80\x94 \xCE\xA9 \xD0\xBC\xD0\xB8\xD1\x80 \xE2\x82\xAC", 64);
     Text* rich = Label("Rich", canvas, {0, 110}, {1000, 110},
                        "<color=#FF3030>Red</color> <b>bold</b> <size=80>big</size> <u>under</u>", 56);
 
@@ -208,8 +215,10 @@ void DrawAndCheck() {
         return row;
     };
     list->fillCell = [](RectTransform& cell, int i) {
-        cell.gameObject().GetComponent<Image>()->color = i % 2 ? Color{0.85f, 0.85f, 0.9f, 1} : Color{1, 1, 1, 1};
-        cell.transform().Find("ListRowLabel")->gameObject().GetComponent<Text>()->text = "Row " + std::to_string(i);
+        cell.gameObject().GetComponent<Image>()->color =
+            i % 2 ? Color{0.85f, 0.85f, 0.9f, 1} : Color{1, 1, 1, 1};
+        cell.transform().Find("ListRowLabel")->gameObject().GetComponent<Text>()->text =
+            "Row " + std::to_string(i);
     };
     list->SetItemCount(1000);
     list->ScrollToIndex(40);
@@ -243,8 +252,10 @@ void DrawAndCheck() {
 
     world.Step();
     snap->GoToPage(1, false);
-    ASSERT_TRUE(ClickByName("Quality"));
+    // The finger first: once the list is open, its blocker takes every press.
     input::scripted::FingerDown(0, ScreenOf("StickArea").center());
+    world.Step();
+    ASSERT_TRUE(ClickByName("Quality"));
     world.Step(5);
     ASSERT_TRUE(dd->isExpanded());
 
@@ -301,12 +312,24 @@ void DrawAndCheck() {
     float x0 = rr.x + (rr.width - lay.lines[0].width * k) * 0.5f;
     const auto& p0 = lay.lines[0].pieces[0];
     Rect redWord{x0 + p0.x * k, rr.y, p0.width * k, rr.height};
-    Rect restWords{x0 + lay.lines[0].pieces[1].x * k, rr.y, (lay.lines[0].width - lay.lines[0].pieces[1].x) * k,
-                   rr.height};
+    Rect restWords{x0 + lay.lines[0].pieces[1].x * k, rr.y,
+                   (lay.lines[0].width - lay.lines[0].pieces[1].x) * k, rr.height};
     EXPECT_GT(pic.Count(redWord, reddish), 40);
     EXPECT_EQ(pic.Count(redWord, bright), 0);
     EXPECT_GT(pic.Count(restWords, bright), 200);
     EXPECT_EQ(pic.Count(restWords, reddish), 0);
+    // Mixed sizes share a baseline: "Red" and the "b" of the larger "big" end on the same row.
+    auto lowest = [&](Rect area, auto pred) {
+        for (int y = static_cast<int>(area.y); y < static_cast<int>(area.y + area.height); ++y)
+            if (pic.Count(Rect{area.x, static_cast<float>(y), area.width, 1}, pred) > 0) return y;
+        return -1;
+    };
+    const Text::Piece* big = nullptr;
+    for (const auto& p : lay.lines[0].pieces)
+        if (p.text.rfind("big", 0) == 0) big = &p;
+    ASSERT_NE(big, nullptr);
+    Rect bGlyph{x0 + big->x * k, rr.y, fonts::Measure("b", big->size, false).x * k, rr.height};
+    EXPECT_NEAR(lowest(bGlyph, bright), lowest(redWord, reddish), 1.0f);
 
     // Controls.
     r = ScreenOf("Play");
@@ -334,9 +357,15 @@ void DrawAndCheck() {
     EXPECT_TRUE(Near(pic.At(r.x + 4, r.y + r.height - 4), {1, 1, 1, 1}, "row 40"));
     EXPECT_TRUE(Near(pic.At(r.x + 4, r.y + r.height - 90 * k - 4), {0.85f, 0.85f, 0.9f, 1}, "row 41", 6));
 
-    // The second page fills the page view.
+    // The second page fills the page view, not a pixel of its neighbours showing
+    // at the mask's edges (they end inside the edge pixels' columns).
     r = ScreenOf("Pages");
     EXPECT_TRUE(Near(pic.At(r.center().x, r.center().y), pageColors[1], "page 1"));
+    EXPECT_GT(r.x - std::floor(r.x), 0.5f);  // the edge pixel is mostly outside the view
+    EXPECT_TRUE(Near(pic.At(r.x, r.center().y), kBackground, "pixel at the page view's left edge"));
+    EXPECT_TRUE(Near(pic.At(r.x + 1, r.center().y), pageColors[1], "first pixel inside the page view"));
+    EXPECT_TRUE(
+        Near(pic.At(r.x + r.width - 1, r.center().y), pageColors[1], "last pixel inside the page view"));
 
     // The open list covers the higher canvas's box.
     r = ScreenOf("Covered");
@@ -364,8 +393,9 @@ TEST(WindowDrawTest, EveryWidgetDrawsWhereItShould) {
         GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb); the window drawing is not checked";
     const auto self = SelfPath();
     ASSERT_FALSE(self.empty());
-    std::string cmd = std::string(kChildFlag) + "=1 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 720x1280x24' '" +
-                      self.string() + "' --gtest_filter=WindowDrawTest.* 2>&1";
+    std::string cmd = std::string(kChildFlag) +
+                      "=1 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 720x1280x24' '" + self.string() +
+                      "' --gtest_filter=WindowDrawTest.* 2>&1";
     FILE* out = popen(cmd.c_str(), "r");
     ASSERT_NE(out, nullptr);
     std::string log;

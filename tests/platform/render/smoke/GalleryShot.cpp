@@ -61,6 +61,10 @@ int main(int argc, char** argv) {
         if (auto* g = GameObject::Find(name)) put(name, g->transform().position());
     }
     put("Sea", {-5.5f, 0, 16});
+    if (auto* g = GameObject::Find("Sphere")) {
+        // Just outside the sphere's silhouette, inside its outline's rim.
+        put("Outline", g->transform().position() - cam->transform().right() * 0.585f);
+    }
     if (auto* f = GameObject::Find("Fighter")) {
         auto* bar = f->GetComponent<WorldBar>();
         // A point inside the filled part of the bar, a third in from its left end.
