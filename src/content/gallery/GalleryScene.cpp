@@ -55,6 +55,22 @@ GameObject* Solid(const char* name, std::shared_ptr<Mesh> mesh, std::shared_ptr<
     return g;
 }
 
+// A soft dark blot on the grass under a shape, a little away from the sun: the
+// toy look's stand-in for shadows.
+void Shadow(const GameObject* over, float radius) {
+    static std::shared_ptr<Material> mat = [] {
+        auto m = std::make_shared<Material>("Blob Shadow", ShaderKind::Unlit);
+        m->SetColor({0.10f, 0.28f, 0.08f, 0.30f});
+        return m;
+    }();
+    static std::shared_ptr<Mesh> disc = Mesh::Disc(1, 16);
+    Vector3 p = over->transform().position();
+    auto* g = GameObject::Create("Shadow");
+    g->transform().SetPosition({p.x - 0.08f, 0.212f, p.z + 0.12f});
+    g->transform().SetLocalScale({radius, 1, radius});
+    g->AddComponent<MeshRenderer>(disc, mat);
+}
+
 void Label(GameObject* g, const char* text, float height, const Color& c = {1, 1, 1, 1}) {
     auto* t = g->AddComponent<WorldText>();
     t->text = text;
@@ -216,6 +232,16 @@ void BuildMonitor() {
     frame->transform().SetPosition({4.3f, 2.0f, 3.85f});
 }
 
+void BuildShadows() {
+    const std::pair<const char*, float> under[] = {
+        {"Box", 0.72f},  {"Sphere", 0.55f},  {"Capsule", 0.4f},      {"Cylinder", 0.5f},
+        {"Cone", 0.52f}, {"Ring", 0.5f},     {"Textured", 0.72f},    {"Glass", 0.5f},
+        {"Tower", 0.6f}, {"Fighter", 0.42f}, {"Monitor Post", 0.2f},
+    };
+    for (auto& [name, r] : under)
+        if (GameObject* g = GameObject::Find(name)) Shadow(g, r);
+}
+
 void BuildBricks(int extra) {
     auto brick = Mesh::Box({0.8f, 0.4f, 0.4f});
     auto mat = Mat("Brick", {0.85f, 0.38f, 0.26f, 1});
@@ -293,6 +319,7 @@ void BuildGallery(int extraBricks) {
     BuildMonitor();
     BuildBricks(extraBricks);
     BuildEffects();
+    BuildShadows();
 #ifdef BS_GALLERY_HAS_UI
     BuildGalleryWidgets();
 #endif

@@ -119,7 +119,8 @@ struct Negated {
 // A condition written in place must therefore hold nothing with a destructor; one with such
 // captures (shared_ptr, Ref, string...) goes into a named local first and is passed by name.
 template <class Pred>
-constexpr bool SafeCondition = std::is_lvalue_reference_v<Pred> || std::is_trivially_destructible_v<std::remove_cvref_t<Pred>>;
+constexpr bool SafeCondition =
+    std::is_lvalue_reference_v<Pred> || std::is_trivially_destructible_v<std::remove_cvref_t<Pred>>;
 }  // namespace detail
 
 // Checked once a frame from the next frame on; resumes when it holds.

@@ -57,17 +57,22 @@ INSTANTIATE_TEST_SUITE_P(
     Core, Dispatch,
     ::testing::Values(
         DispatchCase{"Nothing", [](Fixture&) {}, {"a", "b", "c"}, {"a", "b", "c"}, 3},
-        DispatchCase{"UnsubscribeItself", [](Fixture& f) { f.duringA = [&f] { f.e.Unsubscribe(f.a); }; },
-                     {"a", "b", "c"}, {"b", "c"}, 2},
-        DispatchCase{"UnsubscribeALaterOne", [](Fixture& f) { f.duringA = [&f] { f.e.Unsubscribe(f.c); }; },
-                     {"a", "b"}, {"a", "b"}, 2},
-        DispatchCase{"SubscribeANewOne",
-                     [](Fixture& f) {
-                         f.duringA = [&f] {
-                             f.e.Subscribe([&f](int) { f.calls.push_back("new"); });
-                         };
-                     },
-                     {"a", "b", "c"}, {"a", "b", "c", "new"}, 4},
+        DispatchCase{"UnsubscribeItself",
+                     [](Fixture& f) { f.duringA = [&f] { f.e.Unsubscribe(f.a); }; },
+                     {"a", "b", "c"},
+                     {"b", "c"},
+                     2},
+        DispatchCase{"UnsubscribeALaterOne",
+                     [](Fixture& f) { f.duringA = [&f] { f.e.Unsubscribe(f.c); }; },
+                     {"a", "b"},
+                     {"a", "b"},
+                     2},
+        DispatchCase{
+            "SubscribeANewOne",
+            [](Fixture& f) { f.duringA = [&f] { f.e.Subscribe([&f](int) { f.calls.push_back("new"); }); }; },
+            {"a", "b", "c"},
+            {"a", "b", "c", "new"},
+            4},
         DispatchCase{"SubscribeThenUnsubscribeTheNewOne",
                      [](Fixture& f) {
                          f.duringA = [&f] {
@@ -75,7 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
                              f.e.Unsubscribe(h);
                          };
                      },
-                     {"a", "b", "c"}, {"a", "b", "c"}, 3},
+                     {"a", "b", "c"},
+                     {"a", "b", "c"},
+                     3},
         DispatchCase{"Clear", [](Fixture& f) { f.duringA = [&f] { f.e.Clear(); }; }, {"a"}, {}, 0},
         DispatchCase{"ClearThenSubscribe",
                      [](Fixture& f) {
@@ -84,7 +91,9 @@ INSTANTIATE_TEST_SUITE_P(
                              f.e.Subscribe([&f](int) { f.calls.push_back("new"); });
                          };
                      },
-                     {"a"}, {"new"}, 1}),
+                     {"a"},
+                     {"new"},
+                     1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Event, NestedDispatchSeesTheSameHandlers) {

@@ -26,7 +26,9 @@ std::vector<std::string> Only(const Journal& j, const std::string& id) {
     return out;
 }
 
-Probe* AddProbe(GameObject* g, Journal& j, const char* id) { return g->AddComponent<Probe>(&j, id); }
+Probe* AddProbe(GameObject* g, Journal& j, const char* id) {
+    return g->AddComponent<Probe>(&j, id);
+}
 
 class Lifecycle : public ::testing::TestWithParam<LifecycleCase> {};
 
@@ -42,154 +44,165 @@ TEST_P(Lifecycle, CallbackSequence) {
 
 const std::vector<std::string> kFrame1 = {"1 s:Start", "1 s:FixedUpdate", "1 s:Update", "1 s:LateUpdate"};
 
-INSTANTIATE_TEST_SUITE_P(
-    Core, Lifecycle,
-    ::testing::Values(
-        LifecycleCase{"PlainObjectThenDestroyed",
-                      [](test::TestWorld& w, Journal& j) {
-                          GameObject* g = w.Create("a");
-                          AddProbe(g, j, "s");
-                          w.Step(2);
-                          Destroy(g);
-                          w.Step(2);
-                      },
-                      {"0 s:Awake", "0 s:OnEnable", "1 s:Start", "1 s:FixedUpdate", "1 s:Update",
-                       "1 s:LateUpdate", "2 s:FixedUpdate", "2 s:Update", "2 s:LateUpdate", "3 s:FixedUpdate",
-                       "3 s:Update", "3 s:LateUpdate", "3 s:OnDisable", "3 s:OnDestroy"}},
-        LifecycleCase{"CreatedDuringAnUpdate",
-                      [](test::TestWorld& w, Journal& j) {
-                          Probe* h = AddProbe(w.Create("h"), j, "h");
-                          h->onUpdate = [&](Probe&) {
-                              if (Engine::Get().time().frameCount() == 1) AddProbe(GameObject::Create("b"), j, "s");
-                          };
-                          w.Step(2);
-                      },
-                      {"1 s:Awake", "1 s:OnEnable", "2 s:Start", "2 s:FixedUpdate", "2 s:Update",
-                       "2 s:LateUpdate"}},
-        LifecycleCase{"DestroyedDuringAnotherUpdate",
-                      [](test::TestWorld& w, Journal& j) {
-                          Probe* h = AddProbe(w.Create("h"), j, "h");
-                          GameObject* b = w.Create("b");
-                          AddProbe(b, j, "s");
-                          h->onUpdate = [b](Probe&) {
-                              if (Engine::Get().time().frameCount() == 2) Destroy(b);
-                          };
-                          w.Step(4);
-                      },
-                      {"0 s:Awake", "0 s:OnEnable", "1 s:Start", "1 s:FixedUpdate", "1 s:Update",
-                       "1 s:LateUpdate", "2 s:FixedUpdate", "2 s:Update", "2 s:LateUpdate", "2 s:OnDisable",
-                       "2 s:OnDestroy"}},
-        LifecycleCase{"CreatedAndDestroyedInOneUpdate",
-                      [](test::TestWorld& w, Journal& j) {
-                          Probe* h = AddProbe(w.Create("h"), j, "h");
-                          h->onUpdate = [&](Probe&) {
-                              if (Engine::Get().time().frameCount() != 1) return;
-                              GameObject* b = GameObject::Create("b");
-                              AddProbe(b, j, "s");
-                              Destroy(b);
-                          };
-                          w.Step(3);
-                      },
-                      {"1 s:Awake", "1 s:OnEnable", "1 s:OnDisable", "1 s:OnDestroy"}},
-        LifecycleCase{"AddedToAnInactiveObject",
-                      [](test::TestWorld& w, Journal& j) {
-                          GameObject* g = w.Create("a");
-                          g->SetActive(false);
-                          AddProbe(g, j, "s");
-                          w.Step(2);
-                          g->SetActive(true);
-                          w.Step(1);
-                      },
-                      {"2 s:Awake", "2 s:OnEnable", "3 s:Start", "3 s:FixedUpdate", "3 s:Update",
-                       "3 s:LateUpdate"}},
-        LifecycleCase{"AddedBelowAnInactiveParent",
-                      [](test::TestWorld& w, Journal& j) {
-                          GameObject* p = w.Create("p");
-                          p->SetActive(false);
-                          AddProbe(w.Create("c", &p->transform()), j, "s");
-                          w.Step(1);
-                          p->SetActive(true);
-                          w.Step(1);
-                      },
-                      {"1 s:Awake", "1 s:OnEnable", "2 s:Start", "2 s:FixedUpdate", "2 s:Update",
-                       "2 s:LateUpdate"}},
-        LifecycleCase{"DisabledBeforeItsFirstFrame",
-                      [](test::TestWorld& w, Journal& j) {
-                          Probe* s = AddProbe(w.Create("a"), j, "s");
-                          s->SetEnabled(false);
-                          w.Step(2);
-                          s->SetEnabled(true);
-                          w.Step(1);
-                      },
-                      {"0 s:Awake", "0 s:OnEnable", "0 s:OnDisable", "2 s:OnEnable", "3 s:Start",
-                       "3 s:FixedUpdate", "3 s:Update", "3 s:LateUpdate"}},
-        LifecycleCase{"DisabledOnAnInactiveObject",
-                      [](test::TestWorld& w, Journal& j) {
-                          GameObject* g = w.Create("a");
-                          g->SetActive(false);
-                          AddProbe(g, j, "s")->SetEnabled(false);
-                          w.Step(1);
-                          g->SetActive(true);
-                          w.Step(2);
-                      },
-                      {"1 s:Awake"}},
-        LifecycleCase{"ComponentDestroyedAloneAndTwice",
-                      [](test::TestWorld& w, Journal& j) {
-                          GameObject* g = w.Create("a");
-                          Probe* s = AddProbe(g, j, "s");
-                          w.Step(1);
-                          Destroy(s);
-                          Destroy(s);
-                          w.Step(2);
-                          EXPECT_EQ(g->GetComponent<Probe>(), nullptr);
-                          EXPECT_EQ(w.Find("a"), g);
-                      },
-                      {"0 s:Awake", "0 s:OnEnable", "1 s:Start", "1 s:FixedUpdate", "1 s:Update",
-                       "1 s:LateUpdate", "2 s:FixedUpdate", "2 s:Update", "2 s:LateUpdate", "2 s:OnDisable",
-                       "2 s:OnDestroy"}},
-        LifecycleCase{"ObjectDestroyedTwiceAndItsComponentToo",
-                      [](test::TestWorld& w, Journal& j) {
-                          GameObject* g = w.Create("a");
-                          Probe* s = AddProbe(g, j, "s");
-                          Destroy(g);
-                          Destroy(s);
-                          Destroy(g);
-                          w.Step(2);
-                      },
-                      {"0 s:Awake", "0 s:OnEnable", "1 s:Start", "1 s:FixedUpdate", "1 s:Update",
-                       "1 s:LateUpdate", "1 s:OnDisable", "1 s:OnDestroy"}},
-        LifecycleCase{"DestroyedWhileDeactivated",
-                      [](test::TestWorld& w, Journal& j) {
-                          GameObject* g = w.Create("a");
-                          AddProbe(g, j, "s");
-                          w.Step(1);
-                          g->SetActive(false);
-                          Destroy(g);
-                          w.Step(1);
-                      },
-                      {"0 s:Awake", "0 s:OnEnable", "1 s:Start", "1 s:FixedUpdate", "1 s:Update",
-                       "1 s:LateUpdate", "1 s:OnDisable", "2 s:OnDestroy"}},
-        LifecycleCase{"NeverWokenThenDestroyed",
-                      [](test::TestWorld& w, Journal& j) {
-                          GameObject* g = w.Create("a");
-                          g->SetActive(false);
-                          AddProbe(g, j, "s");
-                          Destroy(g);
-                          w.Step(1);
-                      },
-                      {}},
-        LifecycleCase{"DeactivatedBeforeStartThenBack",
-                      [](test::TestWorld& w, Journal& j) {
-                          GameObject* g = w.Create("a");
-                          AddProbe(g, j, "s");
-                          g->SetActive(false);
-                          w.Step(1);
-                          g->SetActive(true);
-                          w.Step(1);
-                      },
-                      {"0 s:Awake", "0 s:OnEnable", "0 s:OnDisable", "1 s:OnEnable", "2 s:Start",
-                       "2 s:FixedUpdate", "2 s:Update", "2 s:LateUpdate"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Core, Lifecycle,
+                         ::testing::Values(LifecycleCase{"PlainObjectThenDestroyed",
+                                                         [](test::TestWorld& w, Journal& j) {
+                                                             GameObject* g = w.Create("a");
+                                                             AddProbe(g, j, "s");
+                                                             w.Step(2);
+                                                             Destroy(g);
+                                                             w.Step(2);
+                                                         },
+                                                         {"0 s:Awake", "0 s:OnEnable", "1 s:Start",
+                                                          "1 s:FixedUpdate", "1 s:Update", "1 s:LateUpdate",
+                                                          "2 s:FixedUpdate", "2 s:Update", "2 s:LateUpdate",
+                                                          "3 s:FixedUpdate", "3 s:Update", "3 s:LateUpdate",
+                                                          "3 s:OnDisable", "3 s:OnDestroy"}},
+                                           LifecycleCase{"CreatedDuringAnUpdate",
+                                                         [](test::TestWorld& w, Journal& j) {
+                                                             Probe* h = AddProbe(w.Create("h"), j, "h");
+                                                             h->onUpdate = [&](Probe&) {
+                                                                 if (Engine::Get().time().frameCount() == 1)
+                                                                     AddProbe(GameObject::Create("b"), j,
+                                                                              "s");
+                                                             };
+                                                             w.Step(2);
+                                                         },
+                                                         {"1 s:Awake", "1 s:OnEnable", "2 s:Start",
+                                                          "2 s:FixedUpdate", "2 s:Update", "2 s:LateUpdate"}},
+                                           LifecycleCase{"DestroyedDuringAnotherUpdate",
+                                                         [](test::TestWorld& w, Journal& j) {
+                                                             Probe* h = AddProbe(w.Create("h"), j, "h");
+                                                             GameObject* b = w.Create("b");
+                                                             AddProbe(b, j, "s");
+                                                             h->onUpdate = [b](Probe&) {
+                                                                 if (Engine::Get().time().frameCount() == 2)
+                                                                     Destroy(b);
+                                                             };
+                                                             w.Step(4);
+                                                         },
+                                                         {"0 s:Awake", "0 s:OnEnable", "1 s:Start",
+                                                          "1 s:FixedUpdate", "1 s:Update", "1 s:LateUpdate",
+                                                          "2 s:FixedUpdate", "2 s:Update", "2 s:LateUpdate",
+                                                          "2 s:OnDisable", "2 s:OnDestroy"}},
+                                           LifecycleCase{"CreatedAndDestroyedInOneUpdate",
+                                                         [](test::TestWorld& w, Journal& j) {
+                                                             Probe* h = AddProbe(w.Create("h"), j, "h");
+                                                             h->onUpdate = [&](Probe&) {
+                                                                 if (Engine::Get().time().frameCount() != 1)
+                                                                     return;
+                                                                 GameObject* b = GameObject::Create("b");
+                                                                 AddProbe(b, j, "s");
+                                                                 Destroy(b);
+                                                             };
+                                                             w.Step(3);
+                                                         },
+                                                         {"1 s:Awake", "1 s:OnEnable", "1 s:OnDisable",
+                                                          "1 s:OnDestroy"}},
+                                           LifecycleCase{"AddedToAnInactiveObject",
+                                                         [](test::TestWorld& w, Journal& j) {
+                                                             GameObject* g = w.Create("a");
+                                                             g->SetActive(false);
+                                                             AddProbe(g, j, "s");
+                                                             w.Step(2);
+                                                             g->SetActive(true);
+                                                             w.Step(1);
+                                                         },
+                                                         {"2 s:Awake", "2 s:OnEnable", "3 s:Start",
+                                                          "3 s:FixedUpdate", "3 s:Update", "3 s:LateUpdate"}},
+                                           LifecycleCase{"AddedBelowAnInactiveParent",
+                                                         [](test::TestWorld& w, Journal& j) {
+                                                             GameObject* p = w.Create("p");
+                                                             p->SetActive(false);
+                                                             AddProbe(w.Create("c", &p->transform()), j, "s");
+                                                             w.Step(1);
+                                                             p->SetActive(true);
+                                                             w.Step(1);
+                                                         },
+                                                         {"1 s:Awake", "1 s:OnEnable", "2 s:Start",
+                                                          "2 s:FixedUpdate", "2 s:Update", "2 s:LateUpdate"}},
+                                           LifecycleCase{"DisabledBeforeItsFirstFrame",
+                                                         [](test::TestWorld& w, Journal& j) {
+                                                             Probe* s = AddProbe(w.Create("a"), j, "s");
+                                                             s->SetEnabled(false);
+                                                             w.Step(2);
+                                                             s->SetEnabled(true);
+                                                             w.Step(1);
+                                                         },
+                                                         {"0 s:Awake", "0 s:OnEnable", "0 s:OnDisable",
+                                                          "2 s:OnEnable", "3 s:Start", "3 s:FixedUpdate",
+                                                          "3 s:Update", "3 s:LateUpdate"}},
+                                           LifecycleCase{"DisabledOnAnInactiveObject",
+                                                         [](test::TestWorld& w, Journal& j) {
+                                                             GameObject* g = w.Create("a");
+                                                             g->SetActive(false);
+                                                             AddProbe(g, j, "s")->SetEnabled(false);
+                                                             w.Step(1);
+                                                             g->SetActive(true);
+                                                             w.Step(2);
+                                                         },
+                                                         {"1 s:Awake"}},
+                                           LifecycleCase{"ComponentDestroyedAloneAndTwice",
+                                                         [](test::TestWorld& w, Journal& j) {
+                                                             GameObject* g = w.Create("a");
+                                                             Probe* s = AddProbe(g, j, "s");
+                                                             w.Step(1);
+                                                             Destroy(s);
+                                                             Destroy(s);
+                                                             w.Step(2);
+                                                             EXPECT_EQ(g->GetComponent<Probe>(), nullptr);
+                                                             EXPECT_EQ(w.Find("a"), g);
+                                                         },
+                                                         {"0 s:Awake", "0 s:OnEnable", "1 s:Start",
+                                                          "1 s:FixedUpdate", "1 s:Update", "1 s:LateUpdate",
+                                                          "2 s:FixedUpdate", "2 s:Update", "2 s:LateUpdate",
+                                                          "2 s:OnDisable", "2 s:OnDestroy"}},
+                                           LifecycleCase{"ObjectDestroyedTwiceAndItsComponentToo",
+                                                         [](test::TestWorld& w, Journal& j) {
+                                                             GameObject* g = w.Create("a");
+                                                             Probe* s = AddProbe(g, j, "s");
+                                                             Destroy(g);
+                                                             Destroy(s);
+                                                             Destroy(g);
+                                                             w.Step(2);
+                                                         },
+                                                         {"0 s:Awake", "0 s:OnEnable", "1 s:Start",
+                                                          "1 s:FixedUpdate", "1 s:Update", "1 s:LateUpdate",
+                                                          "1 s:OnDisable", "1 s:OnDestroy"}},
+                                           LifecycleCase{"DestroyedWhileDeactivated",
+                                                         [](test::TestWorld& w, Journal& j) {
+                                                             GameObject* g = w.Create("a");
+                                                             AddProbe(g, j, "s");
+                                                             w.Step(1);
+                                                             g->SetActive(false);
+                                                             Destroy(g);
+                                                             w.Step(1);
+                                                         },
+                                                         {"0 s:Awake", "0 s:OnEnable", "1 s:Start",
+                                                          "1 s:FixedUpdate", "1 s:Update", "1 s:LateUpdate",
+                                                          "1 s:OnDisable", "2 s:OnDestroy"}},
+                                           LifecycleCase{"NeverWokenThenDestroyed",
+                                                         [](test::TestWorld& w, Journal& j) {
+                                                             GameObject* g = w.Create("a");
+                                                             g->SetActive(false);
+                                                             AddProbe(g, j, "s");
+                                                             Destroy(g);
+                                                             w.Step(1);
+                                                         },
+                                                         {}},
+                                           LifecycleCase{"DeactivatedBeforeStartThenBack",
+                                                         [](test::TestWorld& w, Journal& j) {
+                                                             GameObject* g = w.Create("a");
+                                                             AddProbe(g, j, "s");
+                                                             g->SetActive(false);
+                                                             w.Step(1);
+                                                             g->SetActive(true);
+                                                             w.Step(1);
+                                                         },
+                                                         {"0 s:Awake", "0 s:OnEnable", "0 s:OnDisable",
+                                                          "1 s:OnEnable", "2 s:Start", "2 s:FixedUpdate",
+                                                          "2 s:Update", "2 s:LateUpdate"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- activation cascade
 
@@ -274,13 +287,13 @@ TEST(Exceptions, AThrowingUpdateIsLoggedWithTheObjectNameAndTheFrameGoesOn) {
     EXPECT_EQ(j.Count("x:LateUpdate"), 3);
     bool named = false;
     for (auto& l : logs.lines())
-        named |= l.find("Faulty Tower") != std::string::npos && l.find("boom in update") != std::string::npos &&
-                 l.find("Update") != std::string::npos;
+        named |= l.find("Faulty Tower") != std::string::npos &&
+                 l.find("boom in update") != std::string::npos && l.find("Update") != std::string::npos;
     EXPECT_TRUE(named);
     EXPECT_EQ(w.time().frameCount(), 3);
 }
 
-TEST(Exceptions, AThrowingStartOrAwakeDoesNotStopOtherComponents) {
+TEST(Exceptions, AThrowingStartDoesNotStopOtherComponents) {
     Journal j;
     test::TestWorld w;
     test::LogCapture logs;
@@ -429,8 +442,10 @@ TEST_P(FixedSteps, FollowScaledGameTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Core, FixedSteps,
-                         ::testing::Values(FixedCase{"Normal", 1.0f, 0.02f, 50}, FixedCase{"HalfSpeed", 0.5f, 0.02f, 25},
-                                           FixedCase{"Frozen", 0.0f, 0.02f, 0}, FixedCase{"Double", 2.0f, 0.02f, 100},
+                         ::testing::Values(FixedCase{"Normal", 1.0f, 0.02f, 50},
+                                           FixedCase{"HalfSpeed", 0.5f, 0.02f, 25},
+                                           FixedCase{"Frozen", 0.0f, 0.02f, 0},
+                                           FixedCase{"Double", 2.0f, 0.02f, 100},
                                            FixedCase{"FinerStep", 1.0f, 0.01f, 100}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -50,7 +50,8 @@ TEST(Prefab, AwakeRunsOnceTheWholeTreeIsBuiltAndPlaced) {
     auto* s = g->GetComponent<SeesTree>();
     EXPECT_TRUE(s->sawBarrel);
     EXPECT_EQ(s->awakes, 1);
-    EXPECT_EQ(j.lines, (std::vector<std::string>{"root:Awake", "root:OnEnable", "turret:Awake", "turret:OnEnable"}));
+    EXPECT_EQ(j.lines,
+              (std::vector<std::string>{"root:Awake", "root:OnEnable", "turret:Awake", "turret:OnEnable"}));
     ExpectNear(g->transform().position(), {10, 0, 0});
     // Barrel: 2 up and 1 along the tower's forward, which faces +x.
     ExpectNear(g->transform().Find("Turret/Barrel")->position(), {11, 2, 0});

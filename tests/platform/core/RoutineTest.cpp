@@ -25,10 +25,18 @@ enum class Kind { Game, Real, Next, Until };
 
 Routine WaitOnce(Kind kind, float seconds, bool* flag, bool* resumed) {
     switch (kind) {
-        case Kind::Game: co_await Wait(seconds); break;
-        case Kind::Real: co_await WaitRealtime(seconds); break;
-        case Kind::Next: co_await NextFrame(); break;
-        case Kind::Until: co_await WaitUntil([flag] { return *flag; }); break;
+        case Kind::Game:
+            co_await Wait(seconds);
+            break;
+        case Kind::Real:
+            co_await WaitRealtime(seconds);
+            break;
+        case Kind::Next:
+            co_await NextFrame();
+            break;
+        case Kind::Until:
+            co_await WaitUntil([flag] { return *flag; });
+            break;
     }
     *resumed = true;
 }
@@ -65,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(Core, Waits,
                                            WaitCase{"GameTimeHalfSpeed", Kind::Game, 0.1f, 0.5f, 0.19, 0.02},
                                            WaitCase{"GameTimeFrozen", Kind::Game, 0.1f, 0.0f, 1.0, -1.0},
                                            WaitCase{"Realtime", Kind::Real, 0.1f, 1.0f, 0.09, 0.02},
-                                           WaitCase{"RealtimeWhileFrozen", Kind::Real, 0.1f, 0.0f, 0.09, 0.02},
+                                           WaitCase{"RealtimeWhileFrozen", Kind::Real, 0.1f, 0.0f, 0.09,
+                                                    0.02},
                                            WaitCase{"NextFrame", Kind::Next, 0, 1.0f, 0.0, 1.0 / 120},
                                            WaitCase{"UntilHeld", Kind::Until, 0, 1.0f, 0.5, 1.0 / 120},
                                            WaitCase{"UntilFrozen", Kind::Until, 0, 0.0f, 0.5, 1.0 / 120}),
@@ -92,9 +101,8 @@ TEST(Routines, NextFrameResumesAfterUpdateAndEndOfFrameAfterLateUpdate) {
         self.StartRoutine(Tagged(&j, "next", false));
     };
     w.Step(2);
-    std::vector<std::string> expected = {"1 p:Update",     "1 eof:begin",  "1 next:begin",
-                                         "1 p:LateUpdate", "1 eof:resumed", "2 p:Update",
-                                         "2 next:resumed", "2 p:LateUpdate"};
+    std::vector<std::string> expected = {"1 p:Update",    "1 eof:begin", "1 next:begin",   "1 p:LateUpdate",
+                                         "1 eof:resumed", "2 p:Update",  "2 next:resumed", "2 p:LateUpdate"};
     std::vector<std::string> got;
     for (auto& l : j.lines)
         if (l.find("Start") == std::string::npos && l.find("Awake") == std::string::npos &&
@@ -250,14 +258,17 @@ TEST_P(Stops, EndTheRoutineAndFreeItsFrames) {
 INSTANTIATE_TEST_SUITE_P(
     Core, Stops,
     ::testing::Values(
-        StopCase{"StopRoutine", [](test::TestWorld&, Component& c, RoutineHandle h) { c.StopRoutine(h); }, true, 0},
-        StopCase{"StopAllRoutines", [](test::TestWorld&, Component& c, RoutineHandle) { c.StopAllRoutines(); },
+        StopCase{"StopRoutine", [](test::TestWorld&, Component& c, RoutineHandle h) { c.StopRoutine(h); },
                  true, 0},
-        StopCase{"OwnerDestroyed", [](test::TestWorld&, Component& c, RoutineHandle) { Destroy(&c); }, true, 1},
+        StopCase{"StopAllRoutines",
+                 [](test::TestWorld&, Component& c, RoutineHandle) { c.StopAllRoutines(); }, true, 0},
+        StopCase{"OwnerDestroyed", [](test::TestWorld&, Component& c, RoutineHandle) { Destroy(&c); }, true,
+                 1},
         StopCase{"ObjectDestroyed",
                  [](test::TestWorld&, Component& c, RoutineHandle) { Destroy(&c.gameObject()); }, false, 1},
         StopCase{"ObjectDeactivated",
-                 [](test::TestWorld&, Component& c, RoutineHandle) { c.gameObject().SetActive(false); }, true, 0},
+                 [](test::TestWorld&, Component& c, RoutineHandle) { c.gameObject().SetActive(false); }, true,
+                 0},
         StopCase{"ParentDeactivated",
                  [](test::TestWorld& w, Component& c, RoutineHandle) {
                      GameObject* p = w.Create("parent");

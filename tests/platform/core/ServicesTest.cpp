@@ -164,8 +164,8 @@ TEST_P(IntRange, HitsEveryValueFromBothEndsAndNothingElse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Core, IntRange,
-                         ::testing::Values(RangeCase{0, 1}, RangeCase{1, 6}, RangeCase{-3, 3}, RangeCase{5, 5},
-                                           RangeCase{9, 2}, RangeCase{-1, -20}));
+                         ::testing::Values(RangeCase{0, 1}, RangeCase{1, 6}, RangeCase{-3, 3},
+                                           RangeCase{5, 5}, RangeCase{9, 2}, RangeCase{-1, -20}));
 
 TEST(Random, ExtremeIntegerRangesStayInside) {
     Random r(3);

@@ -13,7 +13,9 @@ void ExpectNear(const Vector3& a, const Vector3& b, float tol = kTol) {
     EXPECT_NEAR(a.y, b.y, tol);
     EXPECT_NEAR(a.z, b.z, tol);
 }
-void ExpectSameRotation(const Quaternion& a, const Quaternion& b) { EXPECT_LT(math::Angle(a, b), 0.05f); }
+void ExpectSameRotation(const Quaternion& a, const Quaternion& b) {
+    EXPECT_LT(math::Angle(a, b), 0.05f);
+}
 
 struct Pose {
     Vector3 position;
@@ -54,27 +56,45 @@ TEST_P(WorldFromParent, ComposesPositionRotationAndScale) {
 
 const Vector3 kOne{1, 1, 1};
 
-INSTANTIATE_TEST_SUITE_P(
-    Core, WorldFromParent,
-    ::testing::Values(
-        ChainCase{"Translated", {{1, 2, 3}, {0, 0, 0}, kOne}, {{1, 0, 0}, {0, 0, 0}, kOne}, {2, 2, 3}, {0, 0, 1}, kOne},
-        // Turning right 90 degrees takes the parent's +x to world -z.
-        ChainCase{"YawedParent", {{1, 2, 3}, {0, 90, 0}, kOne}, {{1, 0, 0}, {0, 0, 0}, kOne}, {1, 2, 2}, {1, 0, 0}, kOne},
-        ChainCase{"ScaledAndYawed",
-                  {{1, 2, 3}, {0, 90, 0}, {2, 2, 2}},
-                  {{1, 0, 0}, {0, 0, 0}, kOne},
-                  {1, 2, 1},
-                  {1, 0, 0},
-                  {2, 2, 2}},
-        ChainCase{"NonUniformScale",
-                  {{0, 0, 0}, {0, 0, 0}, {2, 3, 4}},
-                  {{1, 1, 1}, {0, 0, 0}, {1, 2, 1}},
-                  {2, 3, 4},
-                  {0, 0, 1},
-                  {2, 6, 4}},
-        ChainCase{"RotationsAdd", {{0, 0, 0}, {0, 90, 0}, kOne}, {{0, 0, 0}, {0, 90, 0}, kOne}, {0, 0, 0}, {0, 0, -1}, kOne},
-        ChainCase{"PitchedParent", {{0, 1, 0}, {90, 0, 0}, kOne}, {{0, 0, 2}, {0, 0, 0}, kOne}, {0, -1, 0}, {0, -1, 0}, kOne}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Core, WorldFromParent,
+                         ::testing::Values(ChainCase{"Translated",
+                                                     {{1, 2, 3}, {0, 0, 0}, kOne},
+                                                     {{1, 0, 0}, {0, 0, 0}, kOne},
+                                                     {2, 2, 3},
+                                                     {0, 0, 1},
+                                                     kOne},
+                                           // Turning right 90 degrees takes the parent's +x to world -z.
+                                           ChainCase{"YawedParent",
+                                                     {{1, 2, 3}, {0, 90, 0}, kOne},
+                                                     {{1, 0, 0}, {0, 0, 0}, kOne},
+                                                     {1, 2, 2},
+                                                     {1, 0, 0},
+                                                     kOne},
+                                           ChainCase{"ScaledAndYawed",
+                                                     {{1, 2, 3}, {0, 90, 0}, {2, 2, 2}},
+                                                     {{1, 0, 0}, {0, 0, 0}, kOne},
+                                                     {1, 2, 1},
+                                                     {1, 0, 0},
+                                                     {2, 2, 2}},
+                                           ChainCase{"NonUniformScale",
+                                                     {{0, 0, 0}, {0, 0, 0}, {2, 3, 4}},
+                                                     {{1, 1, 1}, {0, 0, 0}, {1, 2, 1}},
+                                                     {2, 3, 4},
+                                                     {0, 0, 1},
+                                                     {2, 6, 4}},
+                                           ChainCase{"RotationsAdd",
+                                                     {{0, 0, 0}, {0, 90, 0}, kOne},
+                                                     {{0, 0, 0}, {0, 90, 0}, kOne},
+                                                     {0, 0, 0},
+                                                     {0, 0, -1},
+                                                     kOne},
+                                           ChainCase{"PitchedParent",
+                                                     {{0, 1, 0}, {90, 0, 0}, kOne},
+                                                     {{0, 0, 2}, {0, 0, 0}, kOne},
+                                                     {0, -1, 0},
+                                                     {0, -1, 0},
+                                                     kOne}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Transform, MovingAnAncestorMovesCachedDescendants) {
     test::TestWorld w;
@@ -131,7 +151,8 @@ TEST_P(Reparent, KeepsWorldOrLocalValues) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Core, Reparent,
-                         ::testing::Values(ReparentCase{"WorldStays", true}, ReparentCase{"LocalStays", false}),
+                         ::testing::Values(ReparentCase{"WorldStays", true},
+                                           ReparentCase{"LocalStays", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Transform, ReparentingBelowItsOwnDescendantIsRefused) {
@@ -231,7 +252,8 @@ TEST(Transform, PointDirectionAndVectorConversionsRoundTrip) {
         ExpectNear(t.TransformPoint(t.InverseTransformPoint(v)), v, 1e-3f);
         ExpectNear(t.InverseTransformDirection(t.TransformDirection(v)), v, 1e-3f);
         ExpectNear(t.InverseTransformVector(t.TransformVector(v)), v, 1e-3f);
-        EXPECT_NEAR(math::Magnitude(t.TransformDirection(v)), math::Magnitude(v), 1e-3f) << "directions ignore scale";
+        EXPECT_NEAR(math::Magnitude(t.TransformDirection(v)), math::Magnitude(v), 1e-3f)
+            << "directions ignore scale";
     }
     ExpectNear(t.TransformPoint({0, 0, 0}), t.position());
 }

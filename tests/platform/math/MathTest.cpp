@@ -60,10 +60,10 @@ TEST_P(EulerRoundTrip, EulerAnglesGiveTheAnglesBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Math, EulerRoundTrip,
-                         ::testing::Values(Vector3{0, 0, 0}, Vector3{30, 0, 0}, Vector3{0, 45, 0}, Vector3{0, 0, 60},
-                                           Vector3{10, 20, 30}, Vector3{80, 200, 10}, Vector3{300, 100, 350},
-                                           Vector3{45, 315, 135}, Vector3{89, 10, 20}, Vector3{271, 180, 90},
-                                           Vector3{0, 359, 0}));
+                         ::testing::Values(Vector3{0, 0, 0}, Vector3{30, 0, 0}, Vector3{0, 45, 0},
+                                           Vector3{0, 0, 60}, Vector3{10, 20, 30}, Vector3{80, 200, 10},
+                                           Vector3{300, 100, 350}, Vector3{45, 315, 135}, Vector3{89, 10, 20},
+                                           Vector3{271, 180, 90}, Vector3{0, 359, 0}));
 
 TEST(Euler, AtNinetyDegreesPitchTheRotationIsStillRight) {
     // Gimbal lock: the triple may change, the rotation may not.
@@ -76,7 +76,8 @@ TEST(Euler, AtNinetyDegreesPitchTheRotationIsStillRight) {
 // ---------------------------------------------------------------- rotations
 
 TEST(Rotation, LookRotationPointsPlusZAlongForward) {
-    for (Vector3 f : {Vector3{1, 0, 0}, Vector3{0, 0, -1}, Vector3{1, 2, 3}, Vector3{0, 1, 0}, Vector3{0, -1, 0.001f}}) {
+    for (Vector3 f :
+         {Vector3{1, 0, 0}, Vector3{0, 0, -1}, Vector3{1, 2, 3}, Vector3{0, 1, 0}, Vector3{0, -1, 0.001f}}) {
         Quaternion q = math::LookRotation(f, math::Up);
         ExpectNear(q * math::Forward, math::Normalized(f));
         EXPECT_NEAR(glm::length(q), 1.0f, kTol);
@@ -86,8 +87,9 @@ TEST(Rotation, LookRotationPointsPlusZAlongForward) {
 }
 
 TEST(Rotation, FromToRotationTurnsOneDirectionOntoAnother) {
-    for (auto [a, b] : {std::pair{Vector3{1, 0, 0}, Vector3{0, 1, 0}}, std::pair{Vector3{0, 0, 1}, Vector3{0, 0, -1}},
-                        std::pair{Vector3{1, 1, 0}, Vector3{-1, 2, 5}}, std::pair{Vector3{0, 2, 0}, Vector3{0, 3, 0}}}) {
+    for (auto [a, b] :
+         {std::pair{Vector3{1, 0, 0}, Vector3{0, 1, 0}}, std::pair{Vector3{0, 0, 1}, Vector3{0, 0, -1}},
+          std::pair{Vector3{1, 1, 0}, Vector3{-1, 2, 5}}, std::pair{Vector3{0, 2, 0}, Vector3{0, 3, 0}}}) {
         ExpectNear(math::FromToRotation(a, b) * math::Normalized(a), math::Normalized(b));
     }
 }
@@ -103,8 +105,8 @@ TEST(Rotation, SlerpAndRotateTowardsTakeTheShortWay) {
     EXPECT_NEAR(math::Angle(a, step), 30.0f, 0.05f);
     EXPECT_NEAR(math::Angle(step, b), 60.0f, 0.05f);
     EXPECT_NEAR(math::Angle(math::RotateTowards(a, b, 500.0f), b), 0.0f, 0.05f) << "no overshoot";
-    EXPECT_NEAR(math::Angle(math::RotateTowards(a, math::Euler(0, 350, 0), 5.0f), math::Euler(0, 355, 0)), 0.0f,
-                0.05f);
+    EXPECT_NEAR(math::Angle(math::RotateTowards(a, math::Euler(0, 350, 0), 5.0f), math::Euler(0, 355, 0)),
+                0.0f, 0.05f);
 }
 
 // ---------------------------------------------------------------- scalars and vectors
@@ -201,7 +203,8 @@ TEST(AnimationCurve, LinearKeysGiveAStraightLine) {
 TEST(AnimationCurve, FlatTangentsEaseInAndOut) {
     AnimationCurve c = AnimationCurve::EaseInOut(0, 0, 2, 1);
     EXPECT_NEAR(c.Evaluate(1), 0.5f, 1e-5f);
-    for (float t : {0.2f, 0.5f, 1.3f, 1.9f}) EXPECT_NEAR(c.Evaluate(t), math::SmoothStep(0, 1, t / 2), 1e-5f) << t;
+    for (float t : {0.2f, 0.5f, 1.3f, 1.9f})
+        EXPECT_NEAR(c.Evaluate(t), math::SmoothStep(0, 1, t / 2), 1e-5f) << t;
     EXPECT_LT(c.Evaluate(0.1f), 0.05f) << "slow start";
 }
 
