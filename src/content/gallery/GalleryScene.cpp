@@ -1,7 +1,9 @@
 #include "content/gallery/GalleryScene.h"
 
 #include <cmath>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -45,6 +47,9 @@ std::shared_ptr<Material> Mat(const char* name, const Color& c) {
     return m;
 }
 
+// What this build made, by name (GameObject::Find sees only loaded scenes).
+std::map<std::string, GameObject*> built;
+
 GameObject* Solid(const char* name, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> mat,
                   const Vector3& pos, const Vector3& euler = {0, 0, 0}, const Vector3& scale = {1, 1, 1}) {
     auto* g = GameObject::Create(name);
@@ -52,6 +57,7 @@ GameObject* Solid(const char* name, std::shared_ptr<Mesh> mesh, std::shared_ptr<
     g->transform().SetEulerAngles(euler);
     g->transform().SetLocalScale(scale);
     g->AddComponent<MeshRenderer>(std::move(mesh), std::move(mat));
+    built.emplace(name, g);
     return g;
 }
 
@@ -185,6 +191,7 @@ void BuildShapes() {
     auto tower = Mesh::Combine({{base.get(), math::TRS({0, 0, 0}, math::Identity, math::One)},
                                 {roof.get(), math::TRS({0, 0.9f, 0}, math::Identity, math::One)}});
     auto* t = GameObject::Create("Tower");
+    built.emplace("Tower", t);
     t->transform().SetPosition({right, 0.7f, 2.8f});
     t->AddComponent<MeshRenderer>(tower, nullptr)
         ->SetSharedMaterials({Mat("Wall", kSand), Mat("Roof", kRed)});
@@ -239,7 +246,7 @@ void BuildShadows() {
         {"Tower", 0.6f}, {"Fighter", 0.42f}, {"Monitor Post", 0.2f},
     };
     for (auto& [name, r] : under)
-        if (GameObject* g = GameObject::Find(name)) Shadow(g, r);
+        if (auto it = built.find(name); it != built.end()) Shadow(it->second, r);
 }
 
 void BuildBricks(int extra) {
@@ -313,6 +320,7 @@ void BuildEffects() {
 }  // namespace
 
 void BuildGallery(int extraBricks) {
+    built.clear();
     BuildLook();
     BuildIsland();
     BuildShapes();
@@ -320,6 +328,7 @@ void BuildGallery(int extraBricks) {
     BuildBricks(extraBricks);
     BuildEffects();
     BuildShadows();
+    built.clear();
 #ifdef BS_GALLERY_HAS_UI
     BuildGalleryWidgets();
 #endif

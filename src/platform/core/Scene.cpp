@@ -49,7 +49,7 @@ std::shared_ptr<AsyncOperation> SceneManager::Enqueue(const Definition& def, Loa
     auto load = std::make_unique<Load>();
     load->op = std::make_shared<AsyncOperation>();
     load->op->sceneName_ = def.name;
-    load->def = &def;
+    load->def = def;
     load->mode = mode;
     load->immediate = immediate;
     auto op = load->op;
@@ -152,14 +152,14 @@ void SceneManager::Advance() {
         Load& load = *queue_.front();
         if (!load.started) {
             load.started = true;
-            load.scene = std::unique_ptr<Scene>(new Scene(load.def->name, load.def->buildIndex));
+            load.scene = std::unique_ptr<Scene>(new Scene(load.def.name, load.def.buildIndex));
             load.build.scene_ = load.scene.get();
             building_ = load.scene.get();
-            if (load.def->builder) {
+            if (load.def.builder) {
                 try {
-                    load.def->builder(load.build);
+                    load.def.builder(load.build);
                 } catch (const std::exception& e) {
-                    log::Error(Str("Building scene '", load.def->name, "' failed: ", e.what()));
+                    log::Error(Str("Building scene '", load.def.name, "' failed: ", e.what()));
                 }
             }
             building_ = nullptr;
@@ -171,7 +171,7 @@ void SceneManager::Advance() {
                 try {
                     load.build.steps_[load.nextStep]();
                 } catch (const std::exception& e) {
-                    log::Error(Str("Building scene '", load.def->name, "' failed: ", e.what()));
+                    log::Error(Str("Building scene '", load.def.name, "' failed: ", e.what()));
                 }
                 building_ = nullptr;
                 ++load.nextStep;

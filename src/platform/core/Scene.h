@@ -116,7 +116,7 @@ private:
     };
     struct Load {
         std::shared_ptr<AsyncOperation> op;
-        const Definition* def;
+        Definition def;  // a copy: registering more scenes may move the table
         LoadSceneMode mode;
         std::unique_ptr<Scene> scene;
         SceneBuild build;

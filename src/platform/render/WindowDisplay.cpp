@@ -16,7 +16,6 @@
 #include "platform/core/Screen.h"
 #include "platform/input/SdlInput.h"
 #include "platform/render/GpuResources.h"
-#include "platform/render/HeadlessDisplay.h"
 #include "platform/render/ImGuiLayers.h"
 #include "platform/render/SceneRenderer.h"
 
@@ -50,16 +49,6 @@ void AddWorldTextFont() {
     atlas->AddFontFromFileTTF(path, 32.0f);
 }
 }  // namespace
-
-Display& Display::Install(Engine& engine, bool headless, const DisplayOptions& options) {
-    if (!headless) {
-        auto& w = engine.AddSystem<WindowDisplay>(options);
-        if (w.isOpen()) return w;
-        Log(LogLevel::Warn, "No window could be opened; running without drawing");
-        return w;
-    }
-    return engine.AddSystem<HeadlessDisplay>();
-}
 
 WindowDisplay::WindowDisplay(const DisplayOptions& options) {
     Open(options);

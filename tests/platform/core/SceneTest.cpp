@@ -98,6 +98,16 @@ TEST_F(Scenes, AsyncLoadShowsTheFinishedBuildForAFrameBeforeActivating) {
     EXPECT_EQ(sm.GetActiveScene().name(), "Meta");
 }
 
+TEST_F(Scenes, RegisteringMoreScenesDuringALoadDoesNotDisturbIt) {
+    auto op = sm.LoadSceneAsync("Game");
+    for (int i = 0; i < 40; ++i) sm.Register("Extra" + std::to_string(i), 10 + i, nullptr);
+    sm.Register("Game", 2, Builder("Replaced", 1));  // takes effect from the next load
+    ASSERT_TRUE(w.StepUntil([&] { return op->isDone(); }, 20));
+    EXPECT_EQ(sm.GetActiveScene().name(), "Game");
+    EXPECT_NE(GameObject::Find("Game3"), nullptr);
+    EXPECT_EQ(w.Find("Replaced0"), nullptr);
+}
+
 TEST_F(Scenes, LoadByBuildIndexAndRefuseUnknownScenes) {
     test::LogCapture logs;
     EXPECT_EQ(sm.LoadSceneAsync("Nowhere"), nullptr);
