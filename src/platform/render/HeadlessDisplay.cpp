@@ -5,20 +5,6 @@
 
 namespace platform {
 
-namespace {
-Display* currentDisplay = nullptr;
-}
-
-Display::Display() {
-    currentDisplay = this;
-}
-Display::~Display() {
-    if (currentDisplay == this) currentDisplay = nullptr;
-}
-Display* Display::current() {
-    return currentDisplay;
-}
-
 HeadlessDisplay::HeadlessDisplay() {
     Screen::SetSize(720, 1280);
 }
