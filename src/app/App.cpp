@@ -22,6 +22,7 @@
 #include "platform/storage/Preferences.h"
 #if BS_HAS_CONTENT_APP
 #include "content/app/AppScenes.h"
+#include "content/app/ShellAutoplay.h"
 #endif
 
 namespace app {
@@ -47,6 +48,7 @@ sdk::LocalSdkSettings SdkSettings(const AppOptions& opt, const fs::path& dataDir
     // A cohort given alone is a test the SDK runs.
     if (s.cohort && s.abTests.empty()) s.abTests.push_back(*s.cohort);
     sdk::ParseAdsMode(opt.ads, s.ads);
+    s.ignorePacing = opt.adsIgnorePacing;
     s.windowed = windowed;
     s.analyticsFile = dataDir / "analytics.jsonl";
     return s;
@@ -74,7 +76,19 @@ int RunGame(const AppOptions& opt, const fs::path& dataDir) {
         sdk::Sdk::Use(&localSdk, &localSdk);
 
 #if BS_HAS_CONTENT_APP
+        AppSceneSettings sceneSettings;
+        sceneSettings.abDebug = opt.abDebug;
+        AppScenes::Configure(sceneSettings);
         AppScenes::Register(engine.scenes());
+        ShellAutoplay* bot = nullptr;
+        if (opt.autoplay) {
+            ShellAutoplay::Settings botSettings;
+            // Given a frame count the run lasts exactly that; alone the bot ends it.
+            botSettings.stopAfterRoundTrip = opt.frames < 0;
+            botSettings.maxSeconds = opt.frames < 0 ? 300.0f : 0.0f;
+            botSettings.busy = [&localSdk] { return localSdk.panel() != nullptr; };
+            bot = &engine.AddSystem<ShellAutoplay>(engine, botSettings);
+        }
 #else
         engine.scenes().Register("Opening", 0, [](SceneBuild&) {});
 #endif
@@ -86,10 +100,20 @@ int RunGame(const AppOptions& opt, const fs::path& dataDir) {
         } else {
             engine.Run(opt.frames);
             log::Info(Str("Stopped after ", engine.time().frameCount(), " frames"));
+#if BS_HAS_CONTENT_APP
+            if (bot) {
+                std::string summary = bot->Summary(localSdk.advertsShown());
+                log::Info(summary);
+                std::cout << summary << std::endl;
+            }
+#endif
             if (!opt.screenshot.empty() && !display.SaveScreenshot(opt.screenshot)) status = 1;
         }
         AnvilSceneManager::Reset();
         sdk::Sdk::Use(nullptr, nullptr);
+#if BS_HAS_CONTENT_APP
+        AppScenes::Configure({});
+#endif
     }
     // The player record's owner goes after the engine, whose objects may still read it.
     ContainerManager::Reset();

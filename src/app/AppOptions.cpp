@@ -14,7 +14,8 @@ const Spec kSpecs[] = {
     {"--help", nullptr, "show this text and exit"},
     {"--version", nullptr, "print the version and exit"},
     {"--headless", nullptr, "no window, no sound device: fixed 1/120 s frames"},
-    {"--autoplay", nullptr, "let the bot play the battles"},
+    {"--autoplay", nullptr,
+     "let the bot play; without --frames the run ends after one round trip between scenes"},
     {"--frames", "N", "stop after N frames"},
     {"--seed", "N", "seed of the random generator (same seed, same battle)"},
     {"--data-dir", "DIR", "the player's data folder (default: $XDG_DATA_HOME/bricksiege)"},
@@ -25,6 +26,8 @@ const Spec kSpecs[] = {
     {"--cohort", "NAME", "the player's A/B cohort, as the SDK would report it"},
     {"--ab-tests", "LIST", "comma-separated A/B test names, as the SDK would report them"},
     {"--ads", "MODE", "headless adverts: watch, skip or none (default: watch)"},
+    {"--ads-ignore-pacing", nullptr, "developer: show every interstitial asked for, ignoring the pacing"},
+    {"--ab-debug", nullptr, "developer: pick the A/B variant from a list at start-up"},
     {"--dump-save", nullptr, "print the saved player record as JSON and exit"},
     {"--dump-prefs", nullptr, "print every preference as JSON and exit"},
     {"--reset", nullptr, "delete the player's data (asks first)"},
@@ -85,6 +88,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.reset = true;
         else if (name == "--yes")
             o.yes = true;
+        else if (name == "--ads-ignore-pacing")
+            o.adsIgnorePacing = true;
+        else if (name == "--ab-debug")
+            o.abDebug = true;
         else if (name == "--frames") {
             if (!ParseInt(value, n) || n < 0 || n > 1000000000) {
                 r.error = "--frames needs a whole number of frames, not '" + value + "'";

@@ -18,10 +18,12 @@ struct AppOptions {
     std::string assetsDir;
     std::string logLevel = "info";
     std::string screenshot;
-    std::string scene;          // start in this registered scene instead of the normal flow
-    std::string cohort;         // the SDK stand-in's player cohort
-    std::string abTests;        // comma-separated A/B test names
-    std::string ads = "watch";  // headless advert outcome: watch, skip or none
+    std::string scene;             // start in this registered scene instead of the normal flow
+    std::string cohort;            // the SDK stand-in's player cohort
+    std::string abTests;           // comma-separated A/B test names
+    std::string ads = "watch";     // headless advert outcome: watch, skip or none
+    bool adsIgnorePacing = false;  // developer aid: every interstitial is due
+    bool abDebug = false;          // the tester picks the A/B variant at start-up
     bool dumpSave = false;
     bool dumpPrefs = false;
     bool reset = false;

@@ -5,6 +5,8 @@
 #include "app/OpeningInstaller.h"
 #include "platform/core/GameObject.h"
 #include "platform/sdk/Sdk.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Dropdown.h"
 
 using namespace platform;
 
@@ -33,22 +35,35 @@ AB M_AB::ChooseVariant(const std::string* cohort, const std::vector<std::string>
     return static_cast<AB>(-1);
 }
 
+GameObject* M_AB::Panel() const {
+    if (GameObject* panel = ABChangePanel.get()) return panel;
+    ui::Dropdown* dropdown = ABChangeDropdown.get();
+    return dropdown ? &dropdown->gameObject() : nullptr;
+}
+
 void M_AB::Awake() {
     II = this;
     if (!IsDebug) {
-        if (ABChangeDropdown && ABChangeDropdown->panel) ABChangeDropdown->panel->SetActive(false);
+        if (GameObject* panel = Panel()) panel->SetActive(false);
         return;
     }
-    if (ResetButton)
-        resetHandle_ = ResetButton->onClick.Subscribe([this] { ResetButton->interactable = false; });
-    if (ABChangeDropdown) {
-        ABChangeDropdown->options.clear();
+    if (ui::Button* reset = ResetButton.get())
+        resetHandle_ = reset->onClick.Subscribe([this] {
+            if (ui::Button* b = ResetButton.get()) b->interactable = false;
+        });
+    if (ui::Dropdown* dropdown = ABChangeDropdown.get()) {
+        std::vector<std::string> options;
         for (int i = 0; i < static_cast<int>(AB::ChildCount); ++i)
-            ABChangeDropdown->options.emplace_back(ABName(static_cast<AB>(i)));
-        for (int i = 0; i < 5; ++i) ABChangeDropdown->options.emplace_back("-");
-        dropdownHandle_ = ABChangeDropdown->onValueChanged.Subscribe([this](int) { ChangeAB(); });
-        if (ABChangeDropdown->panel) ABChangeDropdown->panel->SetActive(true);
+            options.emplace_back(ABName(static_cast<AB>(i)));
+        for (int i = 0; i < kBlankEntries; ++i) options.emplace_back("-");
+        dropdown->ClearOptions();
+        dropdown->AddOptions(options);
+        // Open on a "-" entry: the list reports only changes, so every variant,
+        // Control1 included, is then a change the tester can pick.
+        dropdown->SetValueWithoutNotify(static_cast<int>(AB::ChildCount));
+        dropdownHandle_ = dropdown->onValueChanged.Subscribe([this](int) { ChangeAB(); });
     }
+    if (GameObject* panel = Panel()) panel->SetActive(true);
 }
 
 void M_AB::Start() {
@@ -65,14 +80,16 @@ void M_AB::Start() {
 }
 
 void M_AB::ChangeAB() {
-    if (!ABChangeDropdown) return;
-    CurrentAB = static_cast<AB>(ABChangeDropdown->value);
+    ui::Dropdown* dropdown = ABChangeDropdown.get();
+    if (!dropdown) return;
+    CurrentAB = static_cast<AB>(dropdown->value());
     if (auto* installer = OpeningInstaller::Current()) installer->Initialize();
-    if (ABChangeDropdown->panel) ABChangeDropdown->panel->SetActive(false);
+    if (GameObject* panel = Panel()) panel->SetActive(false);
 }
 
 void M_AB::OnDestroy() {
-    if (ABChangeDropdown) ABChangeDropdown->onValueChanged.Unsubscribe(dropdownHandle_);
-    if (ResetButton) ResetButton->onClick.Unsubscribe(resetHandle_);
+    if (ui::Dropdown* dropdown = ABChangeDropdown.get())
+        dropdown->onValueChanged.Unsubscribe(dropdownHandle_);
+    if (ui::Button* reset = ResetButton.get()) reset->onClick.Unsubscribe(resetHandle_);
     if (II == this) II = nullptr;
 }

@@ -5,35 +5,25 @@
 #include "app/AB.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
+#include "platform/core/Object.h"
 
 namespace platform {
 class GameObject;
-}
-
-// The tester's variant list and reset control. The scene wires them to its widgets.
-struct ABDropdown {
-    std::vector<std::string> options;
-    int value = 0;
-    platform::Event<int> onValueChanged;
-    platform::GameObject* panel = nullptr;  // shown only in the debug set-up
-
-    void Choose(int index) {
-        value = index;
-        onValueChanged.Invoke(index);
-    }
-};
-struct ABResetButton {
-    bool interactable = true;
-    platform::Event<> onClick;
-};
+namespace ui {
+class Button;
+class Dropdown;
+}  // namespace ui
+}  // namespace platform
 
 // Fixes the A/B variant for the run from the SDK's cohort, then starts the game.
 class M_AB : public platform::Component {
 public:
     AB CurrentAB = AB::Control1;  // scene setting until the cohort is known
     bool IsDebug = false;
-    ABDropdown* ABChangeDropdown = nullptr;
-    ABResetButton* ResetButton = nullptr;
+    platform::Ref<platform::ui::Dropdown> ABChangeDropdown;
+    platform::Ref<platform::ui::Button> ResetButton;
+    // The tester's panel around the drop-down; the drop-down's own object when unset.
+    platform::Ref<platform::GameObject> ABChangePanel;
     std::vector<std::string> ABList;
 
     static inline M_AB* II = nullptr;
@@ -50,6 +40,8 @@ public:
                             AB fallback);
 
     void ChangeAB();
+    // Number of "-" entries after the variant names in the tester's list.
+    static constexpr int kBlankEntries = 5;
 
 protected:
     void Awake() override;
@@ -57,5 +49,6 @@ protected:
     void OnDestroy() override;
 
 private:
+    platform::GameObject* Panel() const;
     platform::EventHandle dropdownHandle_, resetHandle_;
 };

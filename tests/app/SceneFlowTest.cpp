@@ -6,6 +6,7 @@
 #include "app/SceneTransition.h"
 #include "app/Transition.h"
 #include "app/TransitionController.h"
+#include "content/app/ShellAutoplay.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/UiTesting.h"
@@ -159,4 +160,36 @@ TEST(AnvilCouroutine, OneSharedRunnerThatSurvivesSceneChanges) {
     a->StopTimer(h);
     shell.world->StepSeconds(0.3);
     EXPECT_TRUE(stopped);
+}
+
+TEST(ShellAutoplay, LeavesASceneWithoutItsControlAloneAndStopsAtTheBound) {
+    Shell shell;
+    ShellAutoplay::Settings settings;
+    settings.maxSeconds = 3;
+    auto& bot = shell.world->engine().AddSystem<ShellAutoplay>(shell.world->engine(), settings);
+    shell.world->engine().scenes().LoadScene("Loading");
+    shell.world->StepSeconds(4);
+    EXPECT_TRUE(bot.timedOut());
+    EXPECT_EQ(bot.presses(), 0);
+    EXPECT_EQ(
+        bot.Summary({}).rfind("Autoplay: scenes Loading; adverts shown 0; stopped at the time limit", 0), 0u)
+        << bot.Summary({});
+}
+
+TEST(ShellAutoplay, WaitsWhileAnAdvertHoldsTheScreen) {
+    Shell shell;
+    bool advertUp = true;
+    ShellAutoplay::Settings settings;
+    settings.busy = [&] { return advertUp; };
+    auto& bot = shell.world->engine().AddSystem<ShellAutoplay>(shell.world->engine(), settings);
+    shell.world->engine().scenes().LoadScene("Opening");
+    ASSERT_TRUE(shell.WaitForScene("Game"));
+    shell.world->StepSeconds(3);
+    EXPECT_EQ(bot.presses(), 0);
+    advertUp = false;
+    EXPECT_TRUE(shell.WaitForScene("Meta"));
+    EXPECT_TRUE(shell.WaitForScene("Game"));
+    EXPECT_EQ(bot.presses(), 2);
+    EXPECT_TRUE(bot.roundTripDone());
+    EXPECT_EQ(bot.scenesVisited(), (std::vector<std::string>{"Opening", "Game", "Meta", "Game"}));
 }

@@ -77,6 +77,7 @@ public:
         world.reset();
         ContainerManager::Reset();
         AnvilSceneManager::Reset();
+        AppScenes::Configure({});
         Transition::OnCloseUnlockPanel.Clear();
         M_Ads::OnRewardedReturn.Clear();
         M_Ads::OnRewardedAvaileableChanged.Clear();

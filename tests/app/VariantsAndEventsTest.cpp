@@ -6,6 +6,9 @@
 #include "app/M_Ads.h"
 #include "app/M_Events.h"
 #include "platform/core/GameObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Dropdown.h"
+#include "platform/ui/UiTesting.h"
 
 using namespace platform;
 
@@ -56,30 +59,63 @@ TEST(M_AB, StartAsksTheSdkAndStartsTheGame) {
     EXPECT_EQ(M_AB::Singleton()->ABList.back(), "Tournament");
 }
 
-TEST(M_AB, DebugSelectionFillsTheListAndPicksByIndex) {
-    ABDropdown dropdown;  // outlives the shell, as the scene's widgets outlive M_AB
-    ABResetButton reset;
+TEST(M_AB, WithoutDebugTheTestersListStaysHidden) {
     Shell shell;
-    dropdown.panel = GameObject::Create("ABPanel");
-    auto* go = GameObject::Create("M_AB");
-    go->SetActive(false);
-    auto* ab = go->AddComponent<M_AB>();
-    ab->IsDebug = true;
-    ab->ABChangeDropdown = &dropdown;
-    ab->ResetButton = &reset;
-    go->SetActive(true);
-    ASSERT_EQ(dropdown.options.size(), 15u);
-    EXPECT_EQ(dropdown.options[9], "Tournament");
-    EXPECT_EQ(dropdown.options[14], "-");
-    EXPECT_TRUE(dropdown.panel->activeSelf());
+    shell.world->engine().scenes().LoadScene("Opening");
     shell.world->Step();
-    EXPECT_EQ(ab->CurrentAB, AB::Control1);  // the tester chooses; no SDK query
+    ASSERT_NE(M_AB::II, nullptr);
+    ASSERT_TRUE(M_AB::II->ABChangePanel);
+    EXPECT_FALSE(M_AB::II->ABChangePanel->activeSelf());
+    EXPECT_FALSE(ui::ClickByName("ABChangeDropdown"));
+}
 
-    dropdown.Choose(3);
-    EXPECT_EQ(ab->CurrentAB, AB::Halftime);
-    EXPECT_FALSE(dropdown.panel->activeSelf());
-    reset.onClick.Invoke();
-    EXPECT_FALSE(reset.interactable);
+TEST(M_AB, DebugSelectionIsPickedFromTheListByTheTester) {
+    struct Case {
+        int item;
+        AB chosen;
+    } cases[] = {{0, AB::Control1}, {3, AB::Halftime}, {9, AB::Tournament}};
+    for (const auto& c : cases) {
+        Shell shell;
+        // The SDK would pick NewCamera; the tester's choice wins and the SDK is not asked.
+        shell.sdk.cohort = "NewCamera";
+        shell.sdk.tests = {"NewCamera"};
+        AppSceneSettings settings;
+        settings.abDebug = true;
+        AppScenes::Configure(settings);
+        shell.world->engine().scenes().LoadScene("Opening");
+        shell.world->StepSeconds(2);
+        ASSERT_EQ(shell.Active(), "Opening") << "the game waits for the tester";
+        M_AB* ab = M_AB::Singleton();
+        ASSERT_NE(ab, nullptr);
+        ASSERT_TRUE(ab->ABChangePanel && ab->ABChangeDropdown && ab->ResetButton);
+        EXPECT_TRUE(ab->ABChangePanel->activeInHierarchy());
+        const auto& options = ab->ABChangeDropdown->options;
+        ASSERT_EQ(options.size(), 15u);
+        EXPECT_EQ(options[0], "Control1");
+        EXPECT_EQ(options[9], "Tournament");
+        for (size_t i = 10; i < 15; ++i) EXPECT_EQ(options[i], "-");
+
+        ASSERT_TRUE(ui::ClickByName("ABChangeDropdown"));
+        shell.world->Step();
+        ASSERT_TRUE(ui::ClickByName("ABChangeDropdown Item " + std::to_string(c.item))) << c.item;
+        EXPECT_EQ(ab->CurrentAB, c.chosen);
+        EXPECT_FALSE(ab->ABChangePanel->activeInHierarchy());
+        EXPECT_TRUE(shell.WaitForScene("Game")) << c.item;
+        EXPECT_EQ(M_AB::Singleton()->CurrentAB, c.chosen);
+    }
+}
+
+TEST(M_AB, TheResetButtonTurnsItselfOff) {
+    Shell shell;
+    AppSceneSettings settings;
+    settings.abDebug = true;
+    AppScenes::Configure(settings);
+    shell.world->engine().scenes().LoadScene("Opening");
+    shell.world->StepSeconds(1);
+    ASSERT_TRUE(ui::ClickByName("ResetButton"));
+    ASSERT_TRUE(M_AB::II->ResetButton);
+    EXPECT_FALSE(M_AB::II->ResetButton->interactable);
+    EXPECT_FALSE(M_AB::II->ResetButton->Press());
 }
 
 TEST(M_Events, TheVariantEventIsSentOnceAndLater) {

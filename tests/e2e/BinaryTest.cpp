@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -103,4 +104,59 @@ TEST(Bricksiege, AnUnreadableSaveDoesNotStopTheStart) {
             EXPECT_EQ(ReadAll(e.path()), "garbage");
         }
     EXPECT_EQ(kept, 1);
+}
+
+TEST(Bricksiege, HeadlessAutoplayMakesOneRoundTripAndSaysWhatHappened) {
+    struct Case {
+        const char* args;
+        const char* summary;
+    } cases[] = {
+        // The first interstitial is not due yet after a few seconds.
+        {"", "Autoplay: scenes Opening > Game > Meta > Game; adverts shown 0; round trip done"},
+        {"--ads-ignore-pacing",
+         "Autoplay: scenes Opening > Game > Meta > Game; adverts shown 1 (FS_OnWin); round trip done"},
+        {"--ads-ignore-pacing --ads none", "adverts shown 0; round trip done"},
+        // The bot picks the variant from the tester's list first.
+        {"--ab-debug", "Autoplay: scenes Opening > Game > Meta > Game; adverts shown 0; round trip done"},
+        // Given a frame count, the run lasts exactly that long.
+        {"--frames 900", "round trip done after 900 frames"},
+    };
+    for (const auto& c : cases) {
+        platform::test::TempDir dir;
+        Outcome run = Bricksiege(std::string("--headless --autoplay ") + c.args + " --data-dir '" +
+                                 dir.path().string() + "'");
+        EXPECT_EQ(run.status, 0) << c.args;
+        EXPECT_NE(run.out.find(c.summary), std::string::npos) << c.args << "\n" << run.out;
+        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << c.args << "\n" << run.out;
+        // Both visits of the Game scene reported their start.
+        std::string journal = ReadAll(dir.path() / "analytics.jsonl");
+        size_t starts = 0;
+        for (size_t at = journal.find(R"("status":"start")"); at != std::string::npos;
+             at = journal.find(R"("status":"start")", at + 1))
+            ++starts;
+        EXPECT_EQ(starts, 2u) << c.args;
+    }
+}
+
+TEST(Bricksiege, HeadlessAutoplayFromTheMenuWorldGoesThereAndBack) {
+    platform::test::TempDir dir;
+    const std::string data = " --data-dir '" + dir.path().string() + "'";
+    ASSERT_EQ(Bricksiege("--headless --frames 10" + data).status, 0);
+    // Level 3 starts in the Meta scene; the digit keeps the record's string length.
+    const fs::path save = dir.path() / "PlayerProgress_{0}.dat";
+    std::string record = ReadAll(save);
+    auto at = record.find(R"("Level":1)");
+    ASSERT_NE(at, std::string::npos);
+    record[at + 8] = '3';
+    { std::ofstream(save, std::ios::binary | std::ios::trunc) << record; }
+
+    Outcome run = Bricksiege("--headless --autoplay --ads-ignore-pacing" + data);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("Autoplay: scenes Opening > Meta > Game > Meta; adverts shown 1 (FS_OnWin); "
+                           "round trip done"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(ReadAll(dir.path() / "analytics.jsonl")
+                  .find(R"("format":"interstitial","kind":"ad","placement":"FS_OnWin","watched":true)"),
+              std::string::npos);
 }

@@ -29,6 +29,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Dropdown.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -43,6 +44,7 @@ const Color kNight{0.12f, 0.18f, 0.40f, 1};
 const Color kSand{0.96f, 0.78f, 0.42f, 1};
 const Color kHeroBlue{0.16f, 0.45f, 0.95f, 1};
 const Color kGreen{0.25f, 0.72f, 0.35f, 1};
+const Color kGrass{0.36f, 0.66f, 0.34f, 1};
 
 void MakeCamera(const Color& background) {
     auto* g = GameObject::Create("Main Camera");
@@ -88,7 +90,8 @@ void MakeEffects() {
 }
 
 // A covering animation with its full-screen cover, above everything else.
-Animator* MakeCover(GameObject& host, const std::string& canvasName, const Color& color, int order) {
+Animator* MakeCover(GameObject& host, const std::string& canvasName, const Color& color, int order,
+                    TransitionCoverView::Style style, const Color& captionColor = Color(1, 1, 1, 1)) {
     auto* anim = host.AddComponent<Animator>();
     anim->SetController(TransitionController::Get());
     GameObject* canvas = UiBuild::Canvas(canvasName, order, &host.transform());
@@ -98,12 +101,20 @@ Animator* MakeCover(GameObject& host, const std::string& canvasName, const Color
     auto* view = host.AddComponent<TransitionCoverView>();
     view->animator = anim;
     view->cover = image;
+    view->style = style;
+    if (style != TransitionCoverView::Style::Fade) {
+        view->caption =
+            UiBuild::Label(*canvas, canvasName + "_Caption", "Brick Siege", {0, 80}, {1000, 220}, 130);
+        view->caption->bold = true;
+        view->caption->color = captionColor;
+        view->caption->color.a = 0;
+    }
     return anim;
 }
 
 void MakeOpeningReveal(const Color& color) {
     auto* g = GameObject::Create("SceneOpeningTransition");
-    MakeCover(*g, "OpeningRevealCanvas", color, 900);
+    MakeCover(*g, "OpeningRevealCanvas", color, 900, TransitionCoverView::Style::Fade);
     g->AddComponent<SceneOpeningTransition>();
 }
 
@@ -113,11 +124,12 @@ void MakeSceneTransition() {
     auto* st = root->AddComponent<SceneTransition>();
 
     auto* standart = GameObject::Create("StandartTransition", &root->transform());
-    MakeCover(*standart, "StandartTransitionCanvas", kNight, 1000);
+    MakeCover(*standart, "StandartTransitionCanvas", kNight, 1000, TransitionCoverView::Style::WipeDown);
     st->StandartTransition = standart->AddComponent<Transition>();
 
     auto* meta = GameObject::Create("MetaTransition", &root->transform());
-    MakeCover(*meta, "MetaTransitionCanvas", kSand, 1001);
+    MakeCover(*meta, "MetaTransitionCanvas", kSand, 1001, TransitionCoverView::Style::WipeRight,
+              Color(0.45f, 0.25f, 0.08f, 1));
     st->MetaTransition = meta->AddComponent<Transition>();
 }
 
@@ -133,6 +145,32 @@ void MakeRewardedTestPanel(M_Ads& ads) {
     ads.RewardedAdsContainer = canvas;
 }
 
+// The tester's variant list; M_AB hides it unless debugging.
+void MakeABDebugPanel(M_AB& ab) {
+    GameObject* canvas = UiBuild::Canvas("ABDebugCanvas", 950, &ab.transform());
+    auto* panel = GameObject::Create("ABChangePanel", &canvas->transform());
+    auto* prt = panel->AddComponent<ui::RectTransform>();
+    // High on the screen, so the open list shows every entry below it at once.
+    prt->SetAnchoredPosition({0, 600});
+    prt->SetSizeDelta({860, 560});
+    auto* bg = panel->AddComponent<ui::Image>();
+    bg->shape = ui::ImageShape::Rounded;
+    bg->cornerRadius = 40;
+    bg->color = Color(1, 1, 1, 0.12f);
+    UiBuild::Label(*panel, "ABChangeTitle", "A/B variant", {0, 190}, {800, 110}, 64);
+    auto* dropdown = ui::Dropdown::Create(*prt, "ABChangeDropdown", {}, {680, 120});
+    dropdown->GetComponent<ui::RectTransform>()->SetAnchoredPosition({0, 30});
+    dropdown->itemHeight = 88;
+    dropdown->maxVisibleItems = 15;
+    dropdown->itemFontSize = 46;
+    dropdown->captionText->fontSize = 50;
+    auto* reset = UiBuild::Button(*panel, "ResetButton", "Reset", {0, -160}, {480, 140},
+                                  Color(0.85f, 0.35f, 0.25f, 1), [] {});
+    ab.ABChangePanel = panel;
+    ab.ABChangeDropdown = dropdown;
+    ab.ResetButton = reset;
+}
+
 // A scene that only says what it is and offers the way to the other one.
 void MakePlainScene(const std::string& title, const std::string& subtitle, const std::string& buttonName,
                     const std::string& buttonLabel, AnvilScene target, const std::string& placement,
@@ -144,7 +182,7 @@ void MakePlainScene(const std::string& title, const std::string& subtitle, const
     ctl->placement = placement;
     ctl->actsAsLevelArrival = levelArrival;
     GameObject* canvas = UiBuild::Canvas(title + "Canvas", 0, &root->transform());
-    UiBuild::Label(*canvas, "Title", title, {0, 420}, {1000, 220}, 140);
+    UiBuild::Label(*canvas, "Title", title, {0, 420}, {1000, 220}, 140)->bold = true;
     UiBuild::Label(*canvas, "Subtitle", subtitle, {0, 240}, {1000, 120}, 56);
     UiBuild::Button(*canvas, buttonName, buttonLabel, {0, -200}, {760, 220}, kHeroBlue,
                     [ctl = Ref<PlainSceneController>(ctl)] {
@@ -174,8 +212,12 @@ void AppScenes::BuildOpening() {
     GameObject::Create("OpeningInstaller")->AddComponent<OpeningInstaller>();
     if (!M_AB::II) {
         auto* ab = GameObject::Create("M_AB");
+        ab->SetActive(false);  // wired before it wakes
         ab->AddComponent<DontDestroy>();
-        ab->AddComponent<M_AB>();
+        auto* m = ab->AddComponent<M_AB>();
+        m->IsDebug = settings_.abDebug;
+        MakeABDebugPanel(*m);
+        ab->SetActive(true);
     }
     if (!M_Events::II) {
         auto* ev = GameObject::Create("M_Events");
@@ -193,8 +235,12 @@ void AppScenes::BuildOpening() {
         adds->AddComponent<AddsManager>();
     }
     GameObject* canvas = UiBuild::Canvas("OpeningCanvas", 0);
-    UiBuild::FullImage(*canvas, "OpeningBackground", kNight);
-    UiBuild::Label(*canvas, "Title", "Brick Siege", {0, 200}, {1000, 260}, 150);
+    // The sea under the night-blue cover, so the covering is plain to see.
+    UiBuild::FullImage(*canvas, "OpeningBackground", kSea);
+    auto* title = UiBuild::Label(*canvas, "Title", "Brick Siege", {0, 120}, {1040, 260}, 160);
+    title->bold = true;
+    UiBuild::Label(*canvas, "Subtitle", "Stack bricks. Raise castles. Beat the rivals.", {0, -40},
+                   {1000, 120}, 52);
 }
 
 void AppScenes::BuildMeta() {
@@ -202,8 +248,9 @@ void AppScenes::BuildMeta() {
     if (!SceneTransition::Singleton) MakeSceneTransition();
     MakeOpeningReveal(kSand);
     MakeSound();
+    // Grass, so the sand-coloured cover of the menu world's transition stands out.
     MakePlainScene("Meta", "Menu world: city, map and shop", "Button_ToGame", "Play", AnvilScene::Game, "",
-                   false, kSand);
+                   false, kGrass);
 }
 
 void AppScenes::BuildGame() {

@@ -2,11 +2,14 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
 #include "platform/render/ImGuiLayers.h"
+#include "platform/ui/Fonts.h"
 
 namespace platform::sdk {
 
@@ -93,7 +96,8 @@ void LocalSdk::SetInterstitialDisplayConditions(float delayFirst, float delayBet
 
 void LocalSdk::ShowInterstitial(std::function<void()> onComplete, bool ignoreConditions,
                                 const std::string& placement) {
-    if (!IsInterstitialAvailable() || (!ignoreConditions && !pacing_.Allowed(Now()))) {
+    const bool paced = !ignoreConditions && !settings_.ignorePacing;
+    if (!IsInterstitialAvailable() || (paced && !pacing_.Allowed(Now()))) {
         log::Info("SDK: interstitial " + placement + " not shown now");
         if (onComplete) onComplete();
         return;
@@ -141,6 +145,8 @@ void LocalSdk::ShowPrivacySettings(std::function<void()> onClosed) {
 }
 
 void LocalSdk::Present(Panel panel) {
+    if (panel.kind == PanelKind::Interstitial || panel.kind == PanelKind::Rewarded)
+        advertsShown_.push_back(panel.placement);
     if (settings_.windowed) {
         panels_.push_back(std::move(panel));
         return;
@@ -195,35 +201,140 @@ void LocalSdk::OnInput() {
     }
 }
 
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+ImU32 Rgba(int r, int g, int b, int a = 255) {
+    return IM_COL32(r, g, b, a);
+}
+
+// Text centred on `centre` in the interface's own font.
+void CentredText(ImDrawList* dl, ImFont* font, float size, ImVec2 centre, ImU32 col, const char* text) {
+    ImVec2 ext = font->CalcTextSizeA(size, 1e9f, 0, text);
+    dl->AddText(font, size, ImVec2(centre.x - ext.x * 0.5f, centre.y - ext.y * 0.5f), col, text);
+}
+
+// A rounded push button drawn by hand; true when clicked.
+bool PanelButton(const char* id, ImFont* font, float fontSize, ImVec2 pos, ImVec2 size, ImU32 fill,
+                 const char* label) {
+    ImGui::SetCursorScreenPos(pos);
+    bool clicked = ImGui::InvisibleButton(id, size);
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    ImU32 col = ImGui::IsItemActive() ? Rgba(0, 0, 0, 60) : 0;
+    dl->AddRectFilled(pos, ImVec2(pos.x + size.x, pos.y + size.y), fill, size.y * 0.5f);
+    if (col) dl->AddRectFilled(pos, ImVec2(pos.x + size.x, pos.y + size.y), col, size.y * 0.5f);
+    CentredText(dl, font, fontSize, ImVec2(pos.x + size.x * 0.5f, pos.y + size.y * 0.5f), Rgba(255, 255, 255),
+                label);
+    return clicked;
+}
+
+}  // namespace
+
 void LocalSdk::Draw() {
     if (panels_.empty()) return;
     const Panel& p = panels_.front();
     ImGuiIO& io = ImGui::GetIO();
-    bool advert = p.kind == PanelKind::Interstitial || p.kind == PanelKind::Rewarded;
-    ImGui::SetNextWindowPos(advert ? ImVec2(0, 0) : ImVec2(io.DisplaySize.x * 0.1f, io.DisplaySize.y * 0.3f));
-    ImGui::SetNextWindowSize(advert ? io.DisplaySize
-                                    : ImVec2(io.DisplaySize.x * 0.8f, io.DisplaySize.y * 0.3f));
-    ImGui::SetNextWindowBgAlpha(advert ? 0.97f : 0.92f);
+    const ImVec2 screen = io.DisplaySize;
+    // Laid out for a 720-point-wide portrait screen and scaled from there.
+    const float k = std::max(0.5f, std::min(screen.x / 720.0f, screen.y / 1280.0f));
+    auto* regular = static_cast<ImFont*>(ui::fonts::Font(false));
+    auto* bold = static_cast<ImFont*>(ui::fonts::Font(true));
+    if (!regular) regular = ImGui::GetFont();
+    if (!bold) bold = regular;
+
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(screen);
+    ImGui::SetNextWindowBgAlpha(0);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
     ImGui::Begin("##sdkpanel", nullptr,
-                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
-    ImGui::SetWindowFontScale(2.0f);
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                     ImGuiWindowFlags_NoScrollWithMouse);
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const bool advert = p.kind == PanelKind::Interstitial || p.kind == PanelKind::Rewarded;
     bool close = false;
     if (advert) {
-        ImGui::Text("%s", p.kind == PanelKind::Rewarded ? "Rewarded video" : "Advertisement");
-        ImGui::Text("%s", p.placement.c_str());
-        ImGui::Separator();
-        ImGui::Text("Reward in %d s", static_cast<int>(p.remaining + 0.999f));
-        close = ImGui::Button("Close", ImVec2(200, 80));
-    } else if (p.kind == PanelKind::Privacy) {
-        ImGui::TextWrapped(
-            "Privacy settings\n\nThis build shares no personal data. Analytics stay in the local data "
-            "folder.");
-        close = ImGui::Button("Done", ImVec2(200, 80));
+        dl->AddRectFilledMultiColor(ImVec2(0, 0), screen, Rgba(18, 22, 44), Rgba(18, 22, 44),
+                                    Rgba(44, 20, 64), Rgba(44, 20, 64));
+        const bool rewarded = p.kind == PanelKind::Rewarded;
+        dl->AddText(bold, 30 * k, ImVec2(32 * k, 44 * k), Rgba(255, 255, 255, 170),
+                    rewarded ? "REWARDED VIDEO" : "ADVERTISEMENT");
+
+        // Countdown ring at the top right, the close control beside it.
+        const int left = static_cast<int>(p.remaining + 0.999f);
+        const float ringR = 40 * k;
+        const ImVec2 ring(screen.x - 56 * k, 62 * k);
+        dl->AddCircle(ring, ringR, Rgba(255, 255, 255, 60), 48, 6 * k);
+        float frac = settings_.advertSeconds > 0
+                         ? std::clamp(p.remaining / settings_.advertSeconds, 0.0f, 1.0f)
+                         : 0.0f;
+        if (frac > 0) {
+            const float a0 = -kPi * 0.5f;
+            dl->PathArcTo(ring, ringR, a0, a0 + frac * 2 * kPi, 48);
+            dl->PathStroke(Rgba(255, 204, 64), 0, 6 * k);
+        }
+        char num[16];
+        std::snprintf(num, sizeof num, "%d", left);
+        CentredText(dl, bold, 40 * k, ring, Rgba(255, 255, 255), num);
+        close = PanelButton("##close", bold, 30 * k, ImVec2(ring.x - ringR - 176 * k, ring.y - 32 * k),
+                            ImVec2(150 * k, 64 * k), Rgba(255, 255, 255, 45), "Close");
+
+        // The stand-in's own advert.
+        const ImVec2 c0(60 * k, screen.y * 0.5f - 330 * k), c1(screen.x - 60 * k, screen.y * 0.5f + 330 * k);
+        dl->AddRectFilledMultiColor(c0, c1, Rgba(74, 172, 222), Rgba(74, 172, 222), Rgba(246, 200, 108),
+                                    Rgba(246, 200, 108));
+        dl->AddRect(c0, c1, Rgba(255, 255, 255, 200), 0, 0, 4 * k);
+        const float cx = screen.x * 0.5f;
+        // A little brick tower, the game's own look.
+        const ImU32 bricks[] = {Rgba(41, 115, 242), Rgba(230, 64, 58), Rgba(250, 204, 50), Rgba(64, 184, 90)};
+        for (int row = 0; row < 4; ++row)
+            for (int col = 0; col < 3 - row % 2; ++col) {
+                float w = 88 * k, h = 44 * k;
+                float x = cx - (3 - row % 2) * w * 0.5f + col * w;
+                float y = c0.y + 440 * k - row * h;
+                dl->AddRectFilled(ImVec2(x + 3 * k, y), ImVec2(x + w - 3 * k, y + h - 6 * k),
+                                  bricks[(row + col) % 4], 6 * k);
+            }
+        CentredText(dl, bold, 76 * k, ImVec2(cx, c0.y + 110 * k), Rgba(255, 255, 255), "Brick Siege");
+        CentredText(dl, regular, 34 * k, ImVec2(cx, c0.y + 180 * k), Rgba(20, 40, 80),
+                    "Stack. Build. Conquer.");
+        ImGui::SetCursorScreenPos(ImVec2(0, 0));
+        const ImVec2 pill(cx - 170 * k, c1.y - 140 * k);
+        dl->AddRectFilled(pill, ImVec2(pill.x + 340 * k, pill.y + 90 * k), Rgba(40, 170, 80), 45 * k);
+        CentredText(dl, bold, 42 * k, ImVec2(cx, pill.y + 45 * k), Rgba(255, 255, 255), "Play now");
+
+        char line[160];
+        if (rewarded)
+            std::snprintf(line, sizeof line, left > 0 ? "Reward in %d s" : "Reward earned", left);
+        else
+            std::snprintf(line, sizeof line, left > 0 ? "Ad ends in %d s" : "Ad over", left);
+        CentredText(dl, bold, 40 * k, ImVec2(cx, c1.y + 90 * k), Rgba(255, 255, 255), line);
+        if (rewarded && left > 0)
+            CentredText(dl, regular, 30 * k, ImVec2(cx, c1.y + 145 * k), Rgba(255, 255, 255, 170),
+                        "Closing now gives no reward");
+        std::snprintf(line, sizeof line, "placement %s", p.placement.c_str());
+        CentredText(dl, regular, 26 * k, ImVec2(cx, screen.y - 50 * k), Rgba(255, 255, 255, 120), line);
     } else {
-        ImGui::TextWrapped("More games from us are coming soon.");
-        close = ImGui::Button("Close", ImVec2(200, 80));
+        dl->AddRectFilled(ImVec2(0, 0), screen, Rgba(0, 0, 0, 150));
+        const ImVec2 c0(50 * k, screen.y * 0.5f - 260 * k), c1(screen.x - 50 * k, screen.y * 0.5f + 260 * k);
+        dl->AddRectFilled(c0, c1, Rgba(250, 250, 252), 28 * k);
+        const float cx = screen.x * 0.5f;
+        const bool privacy = p.kind == PanelKind::Privacy;
+        CentredText(dl, bold, 48 * k, ImVec2(cx, c0.y + 70 * k), Rgba(24, 28, 48),
+                    privacy ? "Privacy settings" : "More games");
+        const char* body =
+            privacy ? "This build shares no personal data. Analytics stay in the local data folder."
+                    : "More games from us are coming soon.";
+        const float wrap = c1.x - c0.x - 80 * k;
+        ImVec2 ext = regular->CalcTextSizeA(34 * k, 1e9f, wrap, body);
+        dl->AddText(regular, 34 * k, ImVec2(cx - ext.x * 0.5f, c0.y + 140 * k), Rgba(60, 64, 80), body,
+                    nullptr, wrap);
+        close = PanelButton("##done", bold, 38 * k, ImVec2(cx - 140 * k, c1.y - 130 * k),
+                            ImVec2(280 * k, 90 * k), Rgba(41, 115, 242), privacy ? "Done" : "Close");
     }
     ImGui::End();
+    ImGui::PopStyleVar(2);
     if (close) ClosePanel();
 }
 

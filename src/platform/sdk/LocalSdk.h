@@ -24,6 +24,7 @@ struct LocalSdkSettings {
     // headless they close on the next frame as `ads` says.
     bool windowed = false;
     float advertSeconds = 5;
+    bool ignorePacing = false;            // developer aid: every interstitial asked for is shown
     std::filesystem::path analyticsFile;  // JSON lines; empty: events are only logged
 };
 
@@ -65,6 +66,8 @@ public:
     // The panel's close control: before the countdown ends an advert counts as not watched.
     void ClosePanel();
     int interstitialsShown() const { return interstitialsShown_; }
+    // Placements of the adverts (interstitial and rewarded) put on screen, in order.
+    const std::vector<std::string>& advertsShown() const { return advertsShown_; }
     const InterstitialPacing& pacing() const { return pacing_; }
 
     void OnInput() override;
@@ -83,6 +86,7 @@ private:
     std::vector<std::pair<Panel, bool>> pendingHeadless_;
     Event<bool> rewardedLoaded_;
     int interstitialsShown_ = 0;
+    std::vector<std::string> advertsShown_;
     int drawLayer_ = 0;
     bool journalWarned_ = false;
 };

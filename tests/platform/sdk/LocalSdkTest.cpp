@@ -73,6 +73,24 @@ TEST(LocalSdk, InterstitialPacingIsHonoured) {
     EXPECT_EQ(closed, 2);
     sdk.ShowInterstitial([&] { ++closed; }, true, "FS_Restart");  // conditions ignored
     EXPECT_EQ(sdk.interstitialsShown(), 2);
+    EXPECT_EQ(sdk.advertsShown(), (std::vector<std::string>{"FS_OnWin", "FS_Restart"}));
+}
+
+TEST(LocalSdk, TheDevelopersPacingSwitchShowsEveryInterstitialButNotWithoutAdverts) {
+    for (AdsMode mode : {AdsMode::Watch, AdsMode::None}) {
+        test::TestWorld world;
+        LocalSdkSettings s;
+        s.ads = mode;
+        s.ignorePacing = true;
+        auto& sdk = world.engine().AddSystem<LocalSdk>(s);
+        sdk.SetInterstitialDisplayConditions(30, 30, 3, -1);
+        sdk.ShowInterstitial({}, false, "FS_OnWin");
+        world.Step(2);
+        sdk.ShowInterstitial({}, false, "FS_Restart");
+        const int expected = mode == AdsMode::Watch ? 2 : 0;
+        EXPECT_EQ(sdk.interstitialsShown(), expected);
+        EXPECT_EQ(sdk.advertsShown().size(), static_cast<size_t>(expected));
+    }
 }
 
 TEST(LocalSdk, WindowedAdvertClosedEarlyIsNotWatched) {

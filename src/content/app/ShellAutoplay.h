@@ -1,0 +1,55 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Event.h"
+
+// The bot for the shell's scenes while they have no battle: it presses each
+// scene's one control (Game <-> Meta) after a short look, and picks the scene's
+// variant when the tester's A/B list is up. Scenes it has no control for (a
+// real battle) it leaves alone. With `stopAfterRoundTrip` it ends the run once
+// it is back in the first scene and the cover has lifted; `maxSeconds` bounds
+// any run it watches.
+class ShellAutoplay final : public platform::EngineSystem {
+public:
+    struct Settings {
+        bool stopAfterRoundTrip = true;
+        float dwellSeconds = 1.0f;   // real time in a scene before pressing its control
+        float maxSeconds = 300;      // real time; <= 0: no bound
+        std::function<bool()> busy;  // true while something outside the scenes (an advert) holds the screen
+    };
+
+    ShellAutoplay(platform::Engine& engine, Settings settings);
+    ~ShellAutoplay() override;
+
+    // The control the bot presses in a scene, or empty.
+    static std::string ControlOf(const std::string& sceneName);
+
+    const std::vector<std::string>& scenesVisited() const { return visited_; }
+    bool roundTripDone() const { return roundTrip_; }
+    bool timedOut() const { return timedOut_; }
+    int presses() const { return presses_; }
+    // One line: the scenes in order, the adverts shown and how the run ended.
+    std::string Summary(const std::vector<std::string>& adverts) const;
+
+    void OnInput() override;
+
+private:
+    bool Covered() const;
+    void PickVariant();
+
+    platform::Engine& engine_;
+    Settings settings_;
+    platform::EventHandle loadedHandle_;
+    std::vector<std::string> visited_;
+    double sceneStartedAt_ = 0;
+    double roundTripAt_ = 0;
+    double listOpenedAt_ = 0;
+    int sceneSerial_ = 0;
+    int pressedIn_ = -1;
+    int presses_ = 0;
+    bool roundTrip_ = false;
+    bool timedOut_ = false;
+};
