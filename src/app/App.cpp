@@ -10,6 +10,7 @@
 #include "app/AppOptions.h"
 #include "app/ContainerManager.h"
 #include "app/PlayerTools.h"
+#include "content/gallery/GalleryScene.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -92,6 +93,8 @@ int RunGame(const AppOptions& opt, const fs::path& dataDir) {
 #else
         engine.scenes().Register("Opening", 0, [](SceneBuild&) {});
 #endif
+        // A developer scene to check the look in one screenshot (--scene gallery).
+        RegisterGalleryScene(engine.scenes());
         engine.scenes().sceneLoaded.Subscribe(
             [](Scene& s) { log::Info(Str("Scene '", s.name(), "' started")); });
         std::string first = opt.scene.empty() ? "Opening" : opt.scene;

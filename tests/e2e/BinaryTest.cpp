@@ -160,3 +160,16 @@ TEST(Bricksiege, HeadlessAutoplayFromTheMenuWorldGoesThereAndBack) {
                   .find(R"("format":"interstitial","kind":"ad","placement":"FS_OnWin","watched":true)"),
               std::string::npos);
 }
+
+TEST(Bricksiege, StartsInANamedSceneAndRefusesAnUnknownOne) {
+    platform::test::TempDir dir;
+    const std::string data = " --data-dir '" + dir.path().string() + "'";
+    EXPECT_EQ(Bricksiege("--headless --scene gallery --frames 30" + data).status, 0);
+    EXPECT_NE(ReadAll(dir.path() / "bricksiege.log").find("Scene 'gallery' started"), std::string::npos);
+    EXPECT_EQ(Bricksiege("--headless --scene nowhere --frames 30" + data).status, 1);
+}
+
+TEST(Bricksiege, BadArgumentsAreRefusedWithExitCodeTwo) {
+    for (const char* args : {"--frames", "--frames -3", "--seed x", "--ads maybe", "--log-level loud", "--nope"})
+        EXPECT_EQ(Bricksiege(std::string("--headless ") + args).status, 2) << args;
+}

@@ -9,6 +9,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/ImGuiLayers.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Fonts.h"
 
 namespace platform::sdk {
@@ -149,6 +150,7 @@ void LocalSdk::Present(Panel panel) {
         advertsShown_.push_back(panel.placement);
     if (settings_.windowed) {
         panels_.push_back(std::move(panel));
+        ui::EventSystem::Get().SetBlocked(true);
         return;
     }
     bool watched = settings_.ads == AdsMode::Watch;
@@ -175,6 +177,7 @@ void LocalSdk::ClosePanel() {
     if (panels_.empty()) return;
     Panel p = std::move(panels_.front());
     panels_.erase(panels_.begin());
+    if (panels_.empty()) ui::EventSystem::Get().SetBlocked(false);
     bool watched = p.kind == PanelKind::Privacy || p.kind == PanelKind::CrossPromo || p.remaining <= 0;
     Finish(std::move(p), watched);
 }

@@ -58,6 +58,7 @@ EventSystem& EventSystem::Get() {
 
 void EventSystem::Reset() {
     pointers_.clear();
+    blocked_ = false;
 }
 
 std::vector<Graphic*> EventSystem::RaycastAll(Vector2 p) const {
@@ -161,7 +162,19 @@ void EventSystem::Hover(Vector2 p) {
     SetEnter(e, Raycast(p));
 }
 
+void EventSystem::SetBlocked(bool blocked) {
+    if (blocked == blocked_) return;
+    blocked_ = blocked;
+    if (!blocked) return;
+    // Lift every finger far off screen so nothing below counts as clicked.
+    std::vector<int> ids;
+    for (auto& [id, e] : pointers_) ids.push_back(id);
+    for (int id : ids) PointerUp(id, Vector2(-1e9f, -1e9f));
+    pointers_.clear();
+}
+
 void EventSystem::Process() {
+    if (blocked_) return;
     using Kind = input::Input::FingerChange::Kind;
     for (const auto& ch : input::Input::fingerChanges()) {
         switch (ch.kind) {

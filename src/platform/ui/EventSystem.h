@@ -46,6 +46,11 @@ public:
     const PointerEventData* pointer(int id) const;
     void Reset();
 
+    // While something drawn outside the widget tree owns the screen (an advert), pointers
+    // do not reach the widgets: presses in progress end without a click.
+    void SetBlocked(bool blocked);
+    bool blocked() const { return blocked_; }
+
     template <class H>
     static GameObject* FindHandler(GameObject* start) {
         for (GameObject* g = start; g;
@@ -68,6 +73,7 @@ public:
 private:
     void SetEnter(PointerEventData& e, GameObject* hit);
     std::map<int, PointerEventData> pointers_;
+    bool blocked_ = false;
 };
 
 }  // namespace platform::ui

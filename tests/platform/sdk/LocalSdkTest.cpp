@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/sdk/LocalSdk.h"
+#include "platform/ui/EventSystem.h"
 #include "support/TestWorld.h"
 
 using namespace platform;
@@ -101,11 +102,14 @@ TEST(LocalSdk, WindowedAdvertClosedEarlyIsNotWatched) {
     std::vector<bool> results;
     sdk.ShowRewardedVideo([&](bool w) { results.push_back(w); }, "RV_Claim");
     ASSERT_NE(sdk.panel(), nullptr);
+    // The panel owns the screen: the game's widgets get no pointers meanwhile.
+    EXPECT_TRUE(ui::EventSystem::Get().blocked());
     world.StepSeconds(2);
     EXPECT_GT(sdk.panel()->remaining, 2.5f);
     sdk.ClosePanel();
     EXPECT_EQ(results, std::vector<bool>{false});
     EXPECT_EQ(sdk.panel(), nullptr);
+    EXPECT_FALSE(ui::EventSystem::Get().blocked());
 
     sdk.ShowRewardedVideo([&](bool w) { results.push_back(w); }, "RV_Claim");
     world.StepSeconds(4.9);

@@ -61,6 +61,23 @@ TEST_F(EventsTest, ButtonClicksOnlyWhenPressedAndReleasedOverIt) {
     EXPECT_EQ(clicks, 2);
 }
 
+TEST_F(EventsTest, BlockedPointersNeverReachTheWidgetsBelow) {
+    auto* canvas = MakeCanvas();
+    int clicks = 0;
+    AddButton(MakeBox("Play", canvas, {0, 0}, {200, 100}), clicks);
+    // A press in progress when an overlay takes the screen ends without a click.
+    input::scripted::FingerDown(0, {540, 960});
+    world.Step();
+    EventSystem::Get().SetBlocked(true);
+    input::scripted::FingerUp(0, {540, 960});
+    world.Step();
+    Tap({540, 960});
+    EXPECT_EQ(clicks, 0);
+    EventSystem::Get().SetBlocked(false);
+    Tap({540, 960});
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(EventsTest, NonInteractableButtonIgnoresClicksAndStillBlocks) {
     auto* canvas = MakeCanvas();
     int backClicks = 0, frontClicks = 0;
