@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Reachability.h"
 #include "platform/core/Transform.h"
 #include "platform/math/Math.h"
 
@@ -66,7 +67,11 @@ public:
     // Inside the rectangle's screen area (points in screen pixels).
     static bool IsPointInsideOfRectTransform(const platform::Vector2& point, const platform::ui::RectTransform& rect);
     static void SetAlpha(platform::ui::Image& image, float a);
-    // A desktop build is never a tablet.
+    // Any network the engine can see (not a check that a given server answers).
+    static bool HasInternetConnection() {
+        return platform::InternetReachability() != platform::NetworkReachability::NotReachable;
+    }
+    // Only phones and tablets can be tablets; a desktop build never is.
     static bool IsTablet() { return false; }
 
 private:
