@@ -1,8 +1,9 @@
-// Physics and navigation under a battle's load: one fixed physics step with 300
-// bricks lying in piles, 60 bricks thrown or dropped and 6 fighters moving through
-// them; one crowd update with 6 and with 25 agents on a baked level.
+// Physics and navigation under a battle's load: one fixed step with 300 bricks lying
+// in piles, 60 bricks thrown or dropped and 6 fighters (navigation agents with
+// triggers) running through them; one crowd update with 6 and with 25 agents.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -42,13 +43,23 @@ void DropAll(std::vector<GameObject*>& falling, int round) {
     }
 }
 
+// Share of the 8.33 ms frame of a 120 Hz display, from the measured time per iteration.
+void ReportBudget(benchmark::State& state, double seconds, long long iterations) {
+    state.counters["budget_pct"] = iterations ? 100.0 * (seconds / double(iterations)) / (1.0 / 120.0) : 0.0;
+}
+
 void BM_PhysicsStep(benchmark::State& state) {
     Engine engine(std::make_unique<ManualClock>(1.0 / 120.0));
     PhysicsWorld& world = PhysicsWorld::Get();
+    NavMesh& nav = NavMesh::Get();
     GameObject* ground = GameObject::Create("Ground");
     ground->transform().SetPosition({0, -0.5f, 0});
     ground->AddComponent<BoxCollider>()->SetSize({60, 1, 60});
-    // Piles of lying bricks: kinematic until picked up or knocked loose.
+    if (!nav.Bake({NavMeshSource::Box(NavMeshSource::Kind::Walkable, Matrix4(1.0f), {0, -0.5f, 0}, {60, 1, 60})})) {
+        state.SkipWithError("bake failed");
+        return;
+    }
+    // Piles of lying bricks: kinematic until picked up or knocked loose, as in a battle.
     for (int i = 0; i < 300; ++i) {
         int pile = i / 30, k = i % 30;
         Vector3 base{-16.0f + 8.0f * static_cast<float>(pile % 5), 0, pile < 5 ? -10.0f : 10.0f};
@@ -57,34 +68,41 @@ void BM_PhysicsStep(benchmark::State& state) {
     }
     std::vector<GameObject*> falling;
     for (int i = 0; i < 60; ++i) falling.push_back(Brick({0, 3, 0}, false));
-    // Fighters: a kinematic body carrying a contact trigger and a collect trigger.
-    std::vector<GameObject*> fighters;
+    // Fighters: navigation agents carrying a kinematic body with a contact and a collect trigger.
+    std::vector<NavMeshAgent*> fighters;
     for (int i = 0; i < 6; ++i) {
         GameObject* f = GameObject::Create("Fighter");
-        f->transform().SetPosition({static_cast<float>(i) * 3 - 8, 1, 0});
+        f->transform().SetPosition({static_cast<float>(i) * 3 - 8, 0, 0});
         auto* body = f->AddComponent<CapsuleCollider>();
         body->SetTrigger(true);
         auto* collect = f->AddComponent<SphereCollider>();
         collect->SetTrigger(true);
         collect->SetRadius(1.2f);
         f->AddComponent<Rigidbody>()->SetKinematic(true);
-        fighters.push_back(f);
+        auto* agent = f->AddComponent<NavMeshAgent>();
+        agent->SetSpeed(6);
+        fighters.push_back(agent);
     }
+    nav.OnAnimate(Step);
     DropAll(falling, 0);
     int n = 0, round = 0;
+    auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
+        ++n;
+        // Fighters run between the piles; each step moves them, the crowd and the bodies.
+        for (size_t i = 0; i < fighters.size(); ++i)
+            if (n % 60 == 1) {
+                float a = static_cast<float>(n / 60) * 0.9f + static_cast<float>(i);
+                fighters[i]->SetDestination({std::cos(a) * 14, 0, std::sin(a) * 12});
+            }
+        nav.OnAnimate(Step);
         world.OnPhysicsStep(Step);
         world.OnContacts();
-        state.PauseTiming();
-        ++n;
-        for (size_t i = 0; i < fighters.size(); ++i) {
-            float a = static_cast<float>(n) * 0.01f + static_cast<float>(i);
-            fighters[i]->transform().SetPosition({std::cos(a) * 14, 1, std::sin(a) * 12});
-        }
         // Keep bricks in the air: drop them again once they have had time to settle.
         if (n % 150 == 0) DropAll(falling, ++round);
-        state.ResumeTiming();
     }
+    ReportBudget(state, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(),
+                 state.iterations());
     state.counters["bodies"] = world.bodyCount();
 }
 BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMicrosecond);
@@ -121,13 +139,17 @@ void BM_CrowdUpdate(benchmark::State& state) {
         return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24) * 34.0f - 17.0f;
     };
     for (auto* a : agents) a->SetDestination({next(), 0, next()});
+    int n = 0;
+    auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
         nav.OnAnimate(1.0f / 120.0f);
-        state.PauseTiming();
-        for (auto* a : agents)
-            if (a->remainingDistance() < 0.5f) a->SetDestination({next(), 0, next()});
-        state.ResumeTiming();
+        // New destinations now and then, as rivals choose targets.
+        if (++n % 30 == 0)
+            for (auto* a : agents)
+                if (a->remainingDistance() < 0.5f) a->SetDestination({next(), 0, next()});
     }
+    ReportBudget(state, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(),
+                 state.iterations());
 }
 BENCHMARK(BM_CrowdUpdate)->Arg(6)->Arg(25)->Unit(benchmark::kMicrosecond);
 

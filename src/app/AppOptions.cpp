@@ -20,7 +20,7 @@ const Spec kSpecs[] = {
     {"--seed", "N", "seed of the random generator (same seed, same battle)"},
     {"--data-dir", "DIR", "the player's data folder (default: $XDG_DATA_HOME/bricksiege)"},
     {"--assets-dir", "DIR", "where the game data lives (default: next to the binary)"},
-    {"--log-level", "LEVEL", "trace, debug, info, warn, error or off (default: info)"},
+    {"--log-level", "LEVEL", "trace, debug, info, warn, error, critical or off (default: info)"},
     {"--screenshot", "FILE", "save a PNG of the last frame (with --frames)"},
     {"--scene", "NAME", "start in a named scene (e.g. gallery)"},
     {"--cohort", "NAME", "the player's A/B cohort, as the SDK would report it"},

@@ -59,6 +59,7 @@ EventSystem& EventSystem::Get() {
 void EventSystem::Reset() {
     pointers_.clear();
     blocked_ = false;
+    cancelPending_ = false;
 }
 
 std::vector<Graphic*> EventSystem::RaycastAll(Vector2 p) const {
@@ -147,9 +148,12 @@ void EventSystem::PointerUp(int id, Vector2 p) {
     if (e.eligibleForClick && e.pointerClick && clickUnder == e.pointerClick && !e.dragging)
         Execute<IPointerClickHandler>(e.pointerClick, [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
     if (e.dragging) Execute<IEndDragHandler>(e.pointerDrag, [&](IEndDragHandler& h) { h.OnEndDrag(e); });
+    // A handler may have reset the pointers: look ours up again.
+    it = pointers_.find(id);
+    if (it == pointers_.end()) return;
     // A lifted finger no longer hovers.
-    SetEnter(e, nullptr);
-    pointers_.erase(it);
+    SetEnter(it->second, nullptr);
+    pointers_.erase(id);
 }
 
 void EventSystem::Hover(Vector2 p) {
@@ -165,7 +169,12 @@ void EventSystem::Hover(Vector2 p) {
 void EventSystem::SetBlocked(bool blocked) {
     if (blocked == blocked_) return;
     blocked_ = blocked;
-    if (!blocked) return;
+    // Presses in progress are ended on the next Process, never from inside a handler
+    // (the advert that blocks us is usually opened by a click being handled right now).
+    cancelPending_ = blocked;
+}
+
+void EventSystem::CancelAll() {
     // Lift every finger far off screen so nothing below counts as clicked.
     std::vector<int> ids;
     for (auto& [id, e] : pointers_) ids.push_back(id);
@@ -174,7 +183,13 @@ void EventSystem::SetBlocked(bool blocked) {
 }
 
 void EventSystem::Process() {
-    if (blocked_) return;
+    if (blocked_) {
+        if (cancelPending_) {
+            cancelPending_ = false;
+            CancelAll();
+        }
+        return;
+    }
     using Kind = input::Input::FingerChange::Kind;
     for (const auto& ch : input::Input::fingerChanges()) {
         switch (ch.kind) {

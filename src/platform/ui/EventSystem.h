@@ -72,8 +72,10 @@ public:
 
 private:
     void SetEnter(PointerEventData& e, GameObject* hit);
+    void CancelAll();
     std::map<int, PointerEventData> pointers_;
     bool blocked_ = false;
+    bool cancelPending_ = false;
 };
 
 }  // namespace platform::ui

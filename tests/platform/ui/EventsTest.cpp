@@ -78,6 +78,27 @@ TEST_F(EventsTest, BlockedPointersNeverReachTheWidgetsBelow) {
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(EventsTest, AClickThatOpensABlockingOverlayIsSafe) {
+    auto* canvas = MakeCanvas();
+    int clicks = 0;
+    auto* b = AddButton(MakeBox("ShowAd", canvas, {0, 0}, {200, 100}), clicks);
+    // As when a button opens an advert: the block starts inside the click handler.
+    b->onClick.Subscribe([] { EventSystem::Get().SetBlocked(true); });
+    input::scripted::FingerDown(1, {100, 100});  // a second finger held elsewhere
+    world.Step();
+    Tap({540, 960});
+    EXPECT_EQ(clicks, 1);
+    world.Step();
+    EXPECT_EQ(EventSystem::Get().pointer(1), nullptr);  // ended by the block on the next frame
+    Tap({540, 960});
+    EXPECT_EQ(clicks, 1);
+    EventSystem::Get().SetBlocked(false);
+    input::scripted::FingerUp(1, {100, 100});
+    world.Step();
+    Tap({540, 960});
+    EXPECT_EQ(clicks, 2);
+}
+
 TEST_F(EventsTest, NonInteractableButtonIgnoresClicksAndStillBlocks) {
     auto* canvas = MakeCanvas();
     int backClicks = 0, frontClicks = 0;
