@@ -1,32 +1,17 @@
 #pragma once
 #include <string>
 
-#include "platform/core/Component.h"
+#include "app/SingletonMono.h"
 #include "platform/core/DiContainer.h"
-#include "platform/core/Engine.h"
 
 // Like SingletonMono, and creates "<Type>_Singleton" with a new T when none exists.
 template <class T>
-class SingleInstance : public platform::Component {
+class SingleInstance : public SingletonMono<T> {
 public:
     static T* Singleton() {
-        if (!instance_) instance_ = platform::FindObjectOfType<T>(true);
-        if (!instance_) {
-            auto* go =
-                platform::GameObject::Create(platform::detail::Demangle(typeid(T).name()) + "_Singleton");
-            instance_ = go->AddComponent<T>();
-        }
-        return instance_;
+        if (T* found = SingletonMono<T>::Singleton()) return found;
+        auto* go = platform::GameObject::Create(platform::detail::Demangle(typeid(T).name()) + "_Singleton");
+        // Awake registers the new instance.
+        return go->AddComponent<T>();
     }
-
-protected:
-    void Awake() override {
-        if (!instance_) instance_ = static_cast<T*>(this);
-    }
-    void OnDestroy() override {
-        if (instance_ == this) instance_ = nullptr;
-    }
-
-private:
-    static inline T* instance_ = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "app/FixedSizedQueue.h"
 #include "app/LevelFileRule.h"
 #include "app/LogManager.h"
+#include "app/SingleInstance.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
@@ -156,4 +157,27 @@ TEST(Converter, PointInsideARectangle) {
     ui::Rect r = box->screenRect();
     EXPECT_TRUE(Converter::IsPointInsideOfRectTransform(r.center(), *box));
     EXPECT_FALSE(Converter::IsPointInsideOfRectTransform(r.max() + Vector2(5, 5), *box));
+}
+
+class Referee final : public SingleInstance<Referee> {};
+class Keeper final : public SingletonMono<Keeper> {};
+
+TEST(Singletons, FindTheSceneInstanceAndCreateOneOnlyWhenNoneExists) {
+    test::TestWorld world;
+    EXPECT_EQ(Keeper::Singleton(), nullptr);  // finds, never creates
+    auto* keeper = GameObject::Create("K")->AddComponent<Keeper>();
+    EXPECT_EQ(Keeper::Singleton(), keeper);
+
+    Referee* made = Referee::Singleton();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->gameObject().name(), "Referee_Singleton");
+    EXPECT_EQ(Referee::Singleton(), made);  // once
+    int count = 0;
+    for (auto& g : world.engine().objects()) count += g->name() == "Referee_Singleton";
+    EXPECT_EQ(count, 1);
+
+    // A destroyed instance lets go of the slot.
+    world.engine().DestroyImmediate(&made->gameObject());
+    auto* placed = GameObject::Create("R")->AddComponent<Referee>();
+    EXPECT_EQ(Referee::Singleton(), placed);
 }
