@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     if (auto c = ui::ScreenCenterOf("Play Button")) {
         // Left part of the button, clear of its label.
         probes << "PlayButton "
-               << static_cast<int>(c->x - 60 * static_cast<float>(Screen::height()) / 1280.0f) << ' '
+               << static_cast<int>(c->x - 45 * static_cast<float>(Screen::height()) / 1280.0f) << ' '
                << static_cast<int>(Screen::height() - c->y) << '\n';
     }
 #endif
