@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/AnvilCouroutine.h"
+#include "platform/core/AssetCaches.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
@@ -80,6 +81,7 @@ Routine LoadWithViewRoutine(AnvilScene scene, std::shared_ptr<std::vector<SceneR
 
 void AnvilSceneManager::LoadScene(AnvilScene scene) {
     log::Info(Str("Loading Scene => ", AnvilSceneName(scene)));
+    AssetCaches::UnloadUnusedAssets();
     if (scene == AnvilScene::None) return;
     OnSceneLoadStarted.Invoke(scene);
     CreaCoroutine().Coroutine(LoadRoutine(scene));
@@ -88,6 +90,8 @@ void AnvilSceneManager::LoadScene(AnvilScene scene) {
 void AnvilSceneManager::LoadSceneWithLoadingView(AnvilScene scene,
                                                  std::vector<SceneRequireMethod> requireMethods) {
     log::Info(Str("Loading Scene => ", AnvilSceneName(scene)));
+    AssetCaches::CollectGarbage();
+    AssetCaches::UnloadUnusedAssets();
     if (scene == AnvilScene::None) return;
     OnSceneLoadStarted.Invoke(scene);
     auto steps = std::make_shared<std::vector<SceneRequireMethod>>(std::move(requireMethods));

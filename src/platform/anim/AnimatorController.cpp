@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/AssetCaches.h"
+
 #include "platform/core/Log.h"
 
 namespace platform {
@@ -253,6 +255,12 @@ AnimatorControllerPtr AnimatorController::FromAssets(const std::filesystem::path
                                                      std::string_view name) {
     static std::mutex mutex;
     static std::map<std::string, AnimatorControllerPtr> cache;
+    // Controllers no animator holds any more go when a scene change asks for it.
+    static const int registration = AssetCaches::Register("animator controllers", [] {
+        std::lock_guard lock(mutex);
+        return static_cast<size_t>(std::erase_if(cache, [](const auto& kv) { return kv.second.use_count() == 1; }));
+    });
+    (void)registration;
     auto path = folder / (std::string(name) + ".json");
     std::lock_guard lock(mutex);
     auto it = cache.find(path.string());

@@ -6,6 +6,7 @@
 #include "platform/anim/AnimatorSystem.h"
 #include "platform/anim/IAnimationEventReceiver.h"
 #include "platform/anim/PoseRig.h"
+#include "platform/core/AssetCaches.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "support/TestWorld.h"
@@ -415,6 +416,18 @@ TEST(PoseRigTest, EveryGamePoseMovesSomething) {
     }
     Pose none = PoseRig::Evaluate("", 0.5f, 1);
     for (int i = 0; i < Pose::kCount; ++i) EXPECT_EQ(none.euler[i], Vector3(0));
+}
+
+TEST(AnimatorAssets, UnusedCachedControllersAreReleasedOnRequest) {
+    auto dir = std::filesystem::path(BS_SOURCE_DIR) / "assets/animators";
+    AssetCaches::UnloadUnusedAssets();
+    auto held = AnimatorController::FromAssets(dir, "Transition");
+    const AnimatorController* dropped = AnimatorController::FromAssets(dir, "Archer").get();
+    ASSERT_TRUE(held && dropped);
+    // Only the controller nobody holds goes.
+    EXPECT_EQ(AssetCaches::UnloadUnusedAssets(), 1u);
+    EXPECT_EQ(AnimatorController::FromAssets(dir, "Transition"), held);  // still the cached one
+    EXPECT_TRUE(AnimatorController::FromAssets(dir, "Archer"));         // loads again when asked
 }
 
 }  // namespace
