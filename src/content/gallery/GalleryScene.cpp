@@ -5,6 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/anim/Animator.h"
+#include "platform/anim/AnimatorController.h"
+#include "platform/anim/PoseRig.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -21,6 +24,7 @@
 #include "platform/render/TrailRenderer.h"
 #include "platform/render/WorldBar.h"
 #include "platform/render/WorldText.h"
+#include "platform/storage/Assets.h"
 
 #ifdef BS_GALLERY_HAS_UI
 #include "content/gallery/GalleryWidgets.h"
@@ -59,6 +63,41 @@ GameObject* Solid(const char* name, std::shared_ptr<Mesh> mesh, std::shared_ptr<
     g->AddComponent<MeshRenderer>(std::move(mesh), std::move(mat));
     built.emplace(name, g);
     return g;
+}
+
+// One part of a posed figure: the object sits at the joint, its mesh hangs off it,
+// so the pose turns the part about the joint.
+Transform& FigurePart(const char* name, Transform& parent, const Vector3& joint, std::shared_ptr<Mesh> mesh,
+                      std::shared_ptr<Material> mat, const Vector3& meshOffset) {
+    auto* part = GameObject::Create(name, &parent);
+    part->transform().SetLocalPosition(joint);
+    auto* m = GameObject::Create(std::string(name) + " Mesh", &part->transform());
+    m->transform().SetLocalPosition(meshOffset);
+    m->AddComponent<MeshRenderer>(std::move(mesh), std::move(mat));
+    return part->transform();
+}
+
+// A figure of simple shapes that the fighter's animator controller and the
+// procedural poses keep dancing.
+void BuildDancer(const Vector3& position) {
+    auto* dancer = GameObject::Create("Dancer");
+    dancer->transform().SetPosition(position);
+    dancer->transform().SetEulerAngles({0, 200, 0});  // towards the camera
+    auto shirt = Mat("DancerShirt", {0.95f, 0.55f, 0.15f, 1});
+    auto skin = Mat("DancerSkin", {0.98f, 0.82f, 0.66f, 1});
+    auto trousers = Mat("DancerLegs", {0.25f, 0.25f, 0.45f, 1});
+    Transform& root = dancer->transform();
+    Transform& body = FigurePart("Body", root, {0, 0.62f, 0}, Mesh::Box({0.46f, 0.55f, 0.28f}), shirt, {0, 0.27f, 0});
+    FigurePart("Head", body, {0, 0.6f, 0}, Mesh::Sphere(0.2f, 10, 8), skin, {0, 0.18f, 0});
+    FigurePart("ArmL", body, {-0.3f, 0.5f, 0}, Mesh::Box({0.13f, 0.46f, 0.13f}), shirt, {0, -0.22f, 0});
+    FigurePart("ArmR", body, {0.3f, 0.5f, 0}, Mesh::Box({0.13f, 0.46f, 0.13f}), shirt, {0, -0.22f, 0});
+    FigurePart("LegL", root, {-0.12f, 0.62f, 0}, Mesh::Box({0.16f, 0.6f, 0.16f}), trousers, {0, -0.3f, 0});
+    FigurePart("LegR", root, {0.12f, 0.62f, 0}, Mesh::Box({0.16f, 0.6f, 0.16f}), trousers, {0, -0.3f, 0});
+    auto* animator = dancer->AddComponent<Animator>();
+    animator->SetController(AnimatorController::FromAssets(Assets::Root() / "animators", "Fighter"));
+    animator->SetBool("Dance", true);
+    dancer->AddComponent<PoseRig>();
+    built.emplace("Dancer", dancer);
 }
 
 // A soft dark blot on the grass under a shape, a little away from the sun: the
@@ -301,6 +340,8 @@ void BuildEffects() {
     bar->offset = {0, 1.15f, 0};
     bar->sizePixels = {110, 14};
     Label(fighter, "Hero", 1.7f, {1, 1, 1, 1});
+
+    BuildDancer({1.5f, 0.22f, 4.6f});
 
     auto* title = GameObject::Create("Title");
     title->transform().SetPosition({0, 4.6f, 6.0f});
