@@ -55,7 +55,8 @@ void BM_PhysicsStep(benchmark::State& state) {
     GameObject* ground = GameObject::Create("Ground");
     ground->transform().SetPosition({0, -0.5f, 0});
     ground->AddComponent<BoxCollider>()->SetSize({60, 1, 60});
-    if (!nav.Bake({NavMeshSource::Box(NavMeshSource::Kind::Walkable, Matrix4(1.0f), {0, -0.5f, 0}, {60, 1, 60})})) {
+    if (!nav.Bake(
+            {NavMeshSource::Box(NavMeshSource::Kind::Walkable, Matrix4(1.0f), {0, -0.5f, 0}, {60, 1, 60})})) {
         state.SkipWithError("bake failed");
         return;
     }

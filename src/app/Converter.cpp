@@ -85,10 +85,14 @@ Vector3 Converter::WorldToCanvasPosition(const Vector2& canvasSize, const Camera
     return ViewportToCanvasPosition(canvasSize, camera->WorldToViewportPoint(world));
 }
 
-bool Converter::IsTouchOverUIObject() { return ui::EventSystem::Get().IsPointerOverUi(input::Input::pointerPosition()); }
+bool Converter::IsTouchOverUIObject() {
+    return ui::EventSystem::Get().IsPointerOverUi(input::Input::pointerPosition());
+}
 
 bool Converter::IsPointInsideOfRectTransform(const Vector2& point, const ui::RectTransform& rect) {
     return rect.screenRect().Contains(point);
 }
 
-void Converter::SetAlpha(ui::Image& image, float a) { image.color.a = a; }
+void Converter::SetAlpha(ui::Image& image, float a) {
+    image.color.a = a;
+}

@@ -65,7 +65,8 @@ public:
     // An interface element is under the pointer.
     static bool IsTouchOverUIObject();
     // Inside the rectangle's screen area (points in screen pixels).
-    static bool IsPointInsideOfRectTransform(const platform::Vector2& point, const platform::ui::RectTransform& rect);
+    static bool IsPointInsideOfRectTransform(const platform::Vector2& point,
+                                             const platform::ui::RectTransform& rect);
     static void SetAlpha(platform::ui::Image& image, float a);
     // Any network the engine can see (not a check that a given server answers).
     static bool HasInternetConnection() {

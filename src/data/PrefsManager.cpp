@@ -74,8 +74,8 @@ fs::path PrefsManager::KeepAside() {
         // A copy keeps the bytes even where the file itself cannot be moved.
         std::error_code copyError;
         if (!fs::copy_file(userDataPath_, target, copyError)) {
-            log::Error(Str("Cannot keep the unreadable save file ", userDataPath_, " aside: ", ec.message(), "; ",
-                           copyError.message()));
+            log::Error(Str("Cannot keep the unreadable save file ", userDataPath_, " aside: ", ec.message(),
+                           "; ", copyError.message()));
             return {};
         }
     }

@@ -170,6 +170,7 @@ TEST(Bricksiege, StartsInANamedSceneAndRefusesAnUnknownOne) {
 }
 
 TEST(Bricksiege, BadArgumentsAreRefusedWithExitCodeTwo) {
-    for (const char* args : {"--frames", "--frames -3", "--seed x", "--ads maybe", "--log-level loud", "--nope"})
+    for (const char* args :
+         {"--frames", "--frames -3", "--seed x", "--ads maybe", "--log-level loud", "--nope"})
         EXPECT_EQ(Bricksiege(std::string("--headless ") + args).status, 2) << args;
 }

@@ -34,7 +34,9 @@ TestWorld::TestWorld(uint64_t seed, double frameSeconds) {
     engine_ = std::make_unique<Engine>(std::move(clock), seed);
 }
 
-TestWorld::~TestWorld() { engine_.reset(); }
+TestWorld::~TestWorld() {
+    engine_.reset();
+}
 
 void TestWorld::Step(int frames) {
     for (int i = 0; i < frames; ++i) engine_->Frame();
@@ -62,7 +64,9 @@ GameObject* TestWorld::Find(std::string_view name) const {
 LogCapture::LogCapture() {
     id_ = log::AddSink([this](LogLevel, std::string_view line) { lines_.emplace_back(line); });
 }
-LogCapture::~LogCapture() { log::RemoveSink(id_); }
+LogCapture::~LogCapture() {
+    log::RemoveSink(id_);
+}
 bool LogCapture::Contains(std::string_view text) const {
     for (auto& l : lines_)
         if (l.find(text) != std::string::npos) return true;

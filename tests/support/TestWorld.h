@@ -39,7 +39,9 @@ public:
     bool StepUntil(const std::function<bool()>& pred, int maxFrames = 100000);
 
     GameObject* Find(std::string_view name) const;  // active or not
-    GameObject* Create(std::string name, Transform* parent = nullptr) { return GameObject::Create(std::move(name), parent); }
+    GameObject* Create(std::string name, Transform* parent = nullptr) {
+        return GameObject::Create(std::move(name), parent);
+    }
 
 private:
     TempDir data_;

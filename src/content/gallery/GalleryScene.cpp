@@ -87,7 +87,8 @@ void BuildDancer(const Vector3& position) {
     auto skin = Mat("DancerSkin", {0.98f, 0.82f, 0.66f, 1});
     auto trousers = Mat("DancerLegs", {0.25f, 0.25f, 0.45f, 1});
     Transform& root = dancer->transform();
-    Transform& body = FigurePart("Body", root, {0, 0.62f, 0}, Mesh::Box({0.46f, 0.55f, 0.28f}), shirt, {0, 0.27f, 0});
+    Transform& body =
+        FigurePart("Body", root, {0, 0.62f, 0}, Mesh::Box({0.46f, 0.55f, 0.28f}), shirt, {0, 0.27f, 0});
     FigurePart("Head", body, {0, 0.6f, 0}, Mesh::Sphere(0.2f, 10, 8), skin, {0, 0.18f, 0});
     FigurePart("ArmL", body, {-0.3f, 0.5f, 0}, Mesh::Box({0.13f, 0.46f, 0.13f}), shirt, {0, -0.22f, 0});
     FigurePart("ArmR", body, {0.3f, 0.5f, 0}, Mesh::Box({0.13f, 0.46f, 0.13f}), shirt, {0, -0.22f, 0});

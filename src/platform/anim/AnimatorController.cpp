@@ -258,7 +258,8 @@ AnimatorControllerPtr AnimatorController::FromAssets(const std::filesystem::path
     // Controllers no animator holds any more go when a scene change asks for it.
     static const int registration = AssetCaches::Register("animator controllers", [] {
         std::lock_guard lock(mutex);
-        return static_cast<size_t>(std::erase_if(cache, [](const auto& kv) { return kv.second.use_count() == 1; }));
+        return static_cast<size_t>(
+            std::erase_if(cache, [](const auto& kv) { return kv.second.use_count() == 1; }));
     });
     (void)registration;
     auto path = folder / (std::string(name) + ".json");

@@ -53,6 +53,8 @@ size_t AssetCaches::UnloadUnusedAssets() {
     return released;
 }
 
-void AssetCaches::CollectGarbage() { malloc_trim(0); }
+void AssetCaches::CollectGarbage() {
+    malloc_trim(0);
+}
 
 }  // namespace platform

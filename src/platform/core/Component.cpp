@@ -5,8 +5,12 @@
 
 namespace platform {
 
-Transform& Component::transform() const { return gameObject_->transform(); }
-const std::string& Component::name() const { return gameObject_->name(); }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
+const std::string& Component::name() const {
+    return gameObject_->name();
+}
 
 bool Component::isActiveAndEnabled() const {
     return enabled_ && !destroyed_ && gameObject_ && gameObject_->activeInHierarchy();
@@ -22,8 +26,12 @@ void Component::SetEnabled(bool e) {
         Engine::Get().DeactivateComponent(*this);
 }
 
-RoutineHandle Component::StartRoutine(Routine routine) { return Engine::Get().StartRoutine(this, std::move(routine)); }
-void Component::StopRoutine(RoutineHandle h) { Engine::Get().StopRoutine(h); }
+RoutineHandle Component::StartRoutine(Routine routine) {
+    return Engine::Get().StartRoutine(this, std::move(routine));
+}
+void Component::StopRoutine(RoutineHandle h) {
+    Engine::Get().StopRoutine(h);
+}
 void Component::StopAllRoutines() {
     if (routineCount_ > 0) Engine::Get().StopAllRoutines(this);
 }

@@ -76,5 +76,4 @@ private:
     int routineCount_ = 0;
 };
 
-
 }  // namespace platform

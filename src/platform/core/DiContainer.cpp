@@ -45,7 +45,8 @@ void* DiContainer::ResolveRaw(KeyT key, const std::string& typeName, bool requir
         Binding& b = it->second;
         if (!b.instance && b.factory) {
             if (b.resolving)
-                throw DiError("Circular dependency while resolving " + b.typeName + " in container '" + c->name_ + "'");
+                throw DiError("Circular dependency while resolving " + b.typeName + " in container '" +
+                              c->name_ + "'");
             b.resolving = true;
             try {
                 auto made = b.factory(*c);

@@ -58,8 +58,8 @@ public:
     // Made by `factory` on first resolution, or at once when `eager` (NonLazy).
     // Any callable taking the container: a plain lambda must not fall to the bool overload.
     template <class T, class F>
-        requires std::is_invocable_r_v<std::shared_ptr<T>, F&, DiContainer&>
-    void BindSingle(F factory, bool eager = false) {
+    requires std::is_invocable_r_v<std::shared_ptr<T>, F&, DiContainer&> void BindSingle(F factory,
+                                                                                         bool eager = false) {
         auto f = [factory = std::move(factory)](DiContainer& c) mutable -> std::shared_ptr<void> {
             return std::static_pointer_cast<void>(factory(c));
         };
@@ -73,7 +73,8 @@ public:
     // Also resolvable as an interface or base `I` (same instance).
     template <class I, class T>
     void BindAs() {
-        Add(Key<I>(), Name<I>(), nullptr,
+        Add(
+            Key<I>(), Name<I>(), nullptr,
             [](DiContainer& c) -> std::shared_ptr<void> {
                 T& t = c.Resolve<T>();
                 return std::shared_ptr<void>(static_cast<I*>(&t), [](void*) {});

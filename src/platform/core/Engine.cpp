@@ -333,7 +333,8 @@ void Engine::Frame() {
         time_.fixedAccumulator_ -= fixedDt;
         time_.fixedTime_ += fixedDt;
         time_.inFixedStep_ = true;
-        for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnPhysicsStep(static_cast<float>(fixedDt));
+        for (size_t i = 0; i < systems_.size(); ++i)
+            systems_[i].second->OnPhysicsStep(static_cast<float>(fixedDt));
         RunUpdates(fixedUpdates_, 2);
         for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnContacts();
         time_.inFixedStep_ = false;
@@ -345,7 +346,8 @@ void Engine::Frame() {
     RunUpdates(updates_, 0);
     ResumeRoutines(false);
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnAnimate(time_.deltaTime_);
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnTweens(time_.deltaTime_, time_.unscaledDeltaTime_);
+    for (size_t i = 0; i < systems_.size(); ++i)
+        systems_[i].second->OnTweens(time_.deltaTime_, time_.unscaledDeltaTime_);
     RunUpdates(lateUpdates_, 1);
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnRender();
     ++eofRun_;
@@ -498,15 +500,26 @@ void Engine::ResumeRoutines(bool endOfFrame) {
             ready = t.kind == WaitKind::EndOfFrame && t.stamp < eofRun_;
         } else if (fc > t.stamp) {
             switch (t.kind) {
-                case WaitKind::NextFrame: ready = true; break;
-                case WaitKind::GameTime: ready = now >= t.wake - 1e-9; break;
-                case WaitKind::RealTime: ready = real >= t.wake - 1e-9; break;
-                case WaitKind::Until: ready = CheckCondition(t); break;
-                default: break;
+                case WaitKind::NextFrame:
+                    ready = true;
+                    break;
+                case WaitKind::GameTime:
+                    ready = now >= t.wake - 1e-9;
+                    break;
+                case WaitKind::RealTime:
+                    ready = real >= t.wake - 1e-9;
+                    break;
+                case WaitKind::Until:
+                    ready = CheckCondition(t);
+                    break;
+                default:
+                    break;
             }
         }
-        if (ready) ResumeTask(t);
-        else if (t.stopRequested && !t.done) FinishTask(t);  // its wait condition threw
+        if (ready)
+            ResumeTask(t);
+        else if (t.stopRequested && !t.done)
+            FinishTask(t);  // its wait condition threw
     }
     if (tasksDirty_) {
         for (auto* t : tasks_)
@@ -534,8 +547,12 @@ void SetWait(Routine::Handle h, WaitKind kind, double seconds, bool (*check)(voi
             t->wake = e.time_.realtimeSinceStartup() + seconds;
             t->stamp = e.time_.frameCount();
             break;
-        case WaitKind::EndOfFrame: t->stamp = e.eofRun_; break;
-        default: t->stamp = e.time_.frameCount(); break;
+        case WaitKind::EndOfFrame:
+            t->stamp = e.eofRun_;
+            break;
+        default:
+            t->stamp = e.time_.frameCount();
+            break;
     }
 }
 }  // namespace detail

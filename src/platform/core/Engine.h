@@ -144,7 +144,8 @@ private:
     void LogException(const Component* c, const char* what, const char* message);
 
     friend class Component;
-    friend void detail::SetWait(std::coroutine_handle<Routine::promise_type>, WaitKind, double, bool (*)(void*), void*);
+    friend void detail::SetWait(std::coroutine_handle<Routine::promise_type>, WaitKind, double,
+                                bool (*)(void*), void*);
 
     static Engine* current_;
     std::unique_ptr<Clock> clock_;
@@ -207,8 +208,12 @@ void Engine::Guard(const Component* c, const char* what, F&& f) {
 }
 
 // Shortcuts for game code.
-inline Time& GameTime() { return Engine::Get().time(); }
-inline void Destroy(Object* object, float delay = 0) { Engine::Get().Destroy(object, delay); }
+inline Time& GameTime() {
+    return Engine::Get().time();
+}
+inline void Destroy(Object* object, float delay = 0) {
+    Engine::Get().Destroy(object, delay);
+}
 template <class T>
 T* FindObjectOfType(bool includeInactive = false) {
     return Engine::Get().FindObjectOfType<T>(includeInactive);

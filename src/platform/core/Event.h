@@ -115,7 +115,8 @@ template <class... Args>
 class ScopedSubscription {
 public:
     ScopedSubscription() = default;
-    ScopedSubscription(Event<Args...>& e, typename Event<Args...>::Handler fn) : event_(&e), h_(e.Subscribe(std::move(fn))) {}
+    ScopedSubscription(Event<Args...>& e, typename Event<Args...>::Handler fn)
+        : event_(&e), h_(e.Subscribe(std::move(fn))) {}
     ScopedSubscription(ScopedSubscription&& o) noexcept : event_(o.event_), h_(o.h_) { o.event_ = nullptr; }
     ScopedSubscription& operator=(ScopedSubscription&& o) noexcept {
         if (this != &o) {

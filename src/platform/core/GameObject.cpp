@@ -8,7 +8,8 @@
 
 namespace platform {
 
-GameObject::GameObject(std::string name, Scene* scene) : name_(std::move(name)), transform_(this), scene_(scene) {}
+GameObject::GameObject(std::string name, Scene* scene)
+    : name_(std::move(name)), transform_(this), scene_(scene) {}
 
 GameObject::~GameObject() = default;
 

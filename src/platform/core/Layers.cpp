@@ -11,9 +11,10 @@ struct LayerTable {
     uint32_t version = 1;
     LayerTable() {
         // The game's layers, fixed here so every module agrees on the numbers.
-        const char* defaults[] = {"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI",
-                                  "", "", "Ground", "Stones", "UnCollectable", "Thrown",
-                                  "Castle", "DeadAI", "Player", "Enemy", "Collectable", "Obstacle"};
+        const char* defaults[] = {
+            "Default",     "TransparentFX", "Ignore Raycast", "",       "Water",  "UI",     "",       "",
+            "Ground",      "Stones",        "UnCollectable",  "Thrown", "Castle", "DeadAI", "Player", "Enemy",
+            "Collectable", "Obstacle"};
         for (size_t i = 0; i < std::size(defaults); ++i) names[i] = defaults[i];
         matrix.fill(0xFFFFFFFFu);
     }
@@ -23,9 +24,9 @@ LayerTable& T() {
     return t;
 }
 std::vector<std::string>& TagList() {
-    static std::vector<std::string> tags{"Untagged", "Respawn", "Finish", "EditorOnly", "MainCamera",
-                                         "Player", "GameController", "Enemy", "Castle", "Block",
-                                         "Collectable", "Ground", "Balista"};
+    static std::vector<std::string> tags{
+        "Untagged", "Respawn", "Finish", "EditorOnly",  "MainCamera", "Player", "GameController",
+        "Enemy",    "Castle",  "Block",  "Collectable", "Ground",     "Balista"};
     return tags;
 }
 }  // namespace
@@ -81,14 +82,18 @@ bool Layers::Collides(int a, int b) {
     return (T().matrix[a] >> b) & 1u;
 }
 
-uint32_t Layers::CollisionMask(int layer) { return layer >= 0 && layer < Count ? T().matrix[layer] : 0; }
+uint32_t Layers::CollisionMask(int layer) {
+    return layer >= 0 && layer < Count ? T().matrix[layer] : 0;
+}
 
 void Layers::ResetMatrix() {
     T().matrix.fill(0xFFFFFFFFu);
     ++T().version;
 }
 
-uint32_t Layers::version() { return T().version; }
+uint32_t Layers::version() {
+    return T().version;
+}
 
 bool Tags::Exists(std::string_view tag) {
     for (auto& t : TagList())
@@ -100,6 +105,8 @@ void Tags::Define(std::string_view tag) {
     if (!tag.empty() && !Exists(tag)) TagList().emplace_back(tag);
 }
 
-std::vector<std::string> Tags::All() { return TagList(); }
+std::vector<std::string> Tags::All() {
+    return TagList();
+}
 
 }  // namespace platform

@@ -25,13 +25,20 @@ State& S() {
 
 spdlog::level::level_enum ToSpd(LogLevel l) {
     switch (l) {
-        case LogLevel::Trace: return spdlog::level::trace;
-        case LogLevel::Debug: return spdlog::level::debug;
-        case LogLevel::Info: return spdlog::level::info;
-        case LogLevel::Warn: return spdlog::level::warn;
-        case LogLevel::Error: return spdlog::level::err;
-        case LogLevel::Critical: return spdlog::level::critical;
-        case LogLevel::Off: return spdlog::level::off;
+        case LogLevel::Trace:
+            return spdlog::level::trace;
+        case LogLevel::Debug:
+            return spdlog::level::debug;
+        case LogLevel::Info:
+            return spdlog::level::info;
+        case LogLevel::Warn:
+            return spdlog::level::warn;
+        case LogLevel::Error:
+            return spdlog::level::err;
+        case LogLevel::Critical:
+            return spdlog::level::critical;
+        case LogLevel::Off:
+            return spdlog::level::off;
     }
     return spdlog::level::info;
 }
@@ -58,10 +65,12 @@ void Init(const std::filesystem::path& dataDir, LogLevel level, bool console) {
         try {
             auto path = dataDir / "bricksiege.log";
             // 1 MiB a file, three files kept.
-            sinks.push_back(std::make_shared<spdlog::sinks::rotating_file_sink_mt>(path.string(), 1 << 20, 3));
+            sinks.push_back(
+                std::make_shared<spdlog::sinks::rotating_file_sink_mt>(path.string(), 1 << 20, 3));
             s.file = path;
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "log: cannot open the log file in %s: %s\n", dataDir.string().c_str(), e.what());
+            std::fprintf(stderr, "log: cannot open the log file in %s: %s\n", dataDir.string().c_str(),
+                         e.what());
         }
     }
     s.logger = std::make_shared<spdlog::logger>("bricksiege", sinks.begin(), sinks.end());
@@ -84,12 +93,14 @@ void SetLevel(LogLevel level) {
     Logger()->set_level(ToSpd(level));
 }
 
-LogLevel Level() { return S().level; }
+LogLevel Level() {
+    return S().level;
+}
 
 bool ParseLevel(std::string_view t, LogLevel& out) {
     static const std::pair<std::string_view, LogLevel> names[] = {
-        {"trace", LogLevel::Trace}, {"debug", LogLevel::Debug}, {"info", LogLevel::Info},
-        {"warn", LogLevel::Warn},   {"warning", LogLevel::Warn}, {"error", LogLevel::Error},
+        {"trace", LogLevel::Trace},       {"debug", LogLevel::Debug},  {"info", LogLevel::Info},
+        {"warn", LogLevel::Warn},         {"warning", LogLevel::Warn}, {"error", LogLevel::Error},
         {"critical", LogLevel::Critical}, {"off", LogLevel::Off}};
     for (auto& [n, l] : names)
         if (n == t) {

@@ -26,11 +26,21 @@ void Flush();
 // With a tag, the line reads "[tag] message".
 void Write(LogLevel level, std::string_view tag, std::string_view message);
 
-inline void Trace(std::string_view m) { Write(LogLevel::Trace, {}, m); }
-inline void Debug(std::string_view m) { Write(LogLevel::Debug, {}, m); }
-inline void Info(std::string_view m) { Write(LogLevel::Info, {}, m); }
-inline void Warn(std::string_view m) { Write(LogLevel::Warn, {}, m); }
-inline void Error(std::string_view m) { Write(LogLevel::Error, {}, m); }
+inline void Trace(std::string_view m) {
+    Write(LogLevel::Trace, {}, m);
+}
+inline void Debug(std::string_view m) {
+    Write(LogLevel::Debug, {}, m);
+}
+inline void Info(std::string_view m) {
+    Write(LogLevel::Info, {}, m);
+}
+inline void Warn(std::string_view m) {
+    Write(LogLevel::Warn, {}, m);
+}
+inline void Error(std::string_view m) {
+    Write(LogLevel::Error, {}, m);
+}
 
 // Extra listeners (tests read what was logged). Returns an id for RemoveSink.
 using Sink = std::function<void(LogLevel, std::string_view line)>;

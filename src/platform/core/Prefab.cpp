@@ -46,8 +46,8 @@ void Prefab::Unregister(std::string_view name) {
     if (it != R().byName.end()) R().byName.erase(it);
 }
 
-GameObject* Instantiate(const Prefab& prefab, const Vector3* position, const Quaternion* rotation, Transform* parent,
-                        bool worldPositionStays) {
+GameObject* Instantiate(const Prefab& prefab, const Vector3* position, const Quaternion* rotation,
+                        Transform* parent, bool worldPositionStays) {
     if (!prefab.valid()) {
         log::Error("Instantiate: the prefab is empty");
         return nullptr;

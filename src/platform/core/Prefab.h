@@ -39,8 +39,8 @@ private:
     std::shared_ptr<const Data> data_;
 };
 
-GameObject* Instantiate(const Prefab& prefab, const Vector3* position, const Quaternion* rotation, Transform* parent,
-                        bool worldPositionStays);
+GameObject* Instantiate(const Prefab& prefab, const Vector3* position, const Quaternion* rotation,
+                        Transform* parent, bool worldPositionStays);
 // Keeps the prefab's local pose below `parent`.
 inline GameObject* Instantiate(const Prefab& prefab, Transform* parent = nullptr) {
     return Instantiate(prefab, nullptr, nullptr, parent, false);

@@ -11,7 +11,9 @@ static uint64_t SplitMix(uint64_t& x) {
     return z ^ (z >> 31);
 }
 
-static inline uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+static inline uint64_t Rotl(uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 
 void Random::Seed(uint64_t seed) {
     seed_ = seed;
@@ -48,9 +50,13 @@ float Random::Value() {
     return static_cast<float>(NextU64() >> 40) / 16777215.0f;
 }
 
-float Random::Range(float a, float b) { return a + (b - a) * Value(); }
+float Random::Range(float a, float b) {
+    return a + (b - a) * Value();
+}
 
-bool Random::Chance(float probability) { return Value() < probability; }
+bool Random::Chance(float probability) {
+    return Value() < probability;
+}
 
 Vector3 Random::InsideUnitSphere() {
     for (;;) {

@@ -22,7 +22,9 @@ public:
         std::coroutine_handle<promise_type> child;  // owned while awaited
         std::exception_ptr error;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
@@ -89,13 +91,21 @@ struct WaitAwaiter {
 };
 
 // Seconds of game time (scaled); a time scale of 0 holds it.
-inline WaitAwaiter Wait(float seconds) { return {WaitKind::GameTime, seconds}; }
+inline WaitAwaiter Wait(float seconds) {
+    return {WaitKind::GameTime, seconds};
+}
 // Seconds of real time, whatever the time scale.
-inline WaitAwaiter WaitRealtime(float seconds) { return {WaitKind::RealTime, seconds}; }
+inline WaitAwaiter WaitRealtime(float seconds) {
+    return {WaitKind::RealTime, seconds};
+}
 // Resumes in the next frame.
-inline WaitAwaiter NextFrame() { return {WaitKind::NextFrame, 0}; }
+inline WaitAwaiter NextFrame() {
+    return {WaitKind::NextFrame, 0};
+}
 // Resumes after drawing, at the end of this frame.
-inline WaitAwaiter EndOfFrame() { return {WaitKind::EndOfFrame, 0}; }
+inline WaitAwaiter EndOfFrame() {
+    return {WaitKind::EndOfFrame, 0};
+}
 
 template <class Pred>
 struct UntilAwaiter {
@@ -103,7 +113,8 @@ struct UntilAwaiter {
     bool await_ready() { return false; }
     void await_suspend(Routine::Handle h) noexcept {
         detail::SetWait(
-            h, WaitKind::Until, 0, [](void* p) { return static_cast<bool>((*static_cast<Pred*>(p))()); }, &pred);
+            h, WaitKind::Until, 0, [](void* p) { return static_cast<bool>((*static_cast<Pred*>(p))()); },
+            &pred);
     }
     void await_resume() const noexcept {}
 };

@@ -31,7 +31,9 @@ void SceneManager::Register(std::string name, int buildIndex, SceneBuilder build
     defs_.push_back({std::move(name), buildIndex, std::move(builder)});
 }
 
-bool SceneManager::IsRegistered(std::string_view name) const { return FindDef(name) != nullptr; }
+bool SceneManager::IsRegistered(std::string_view name) const {
+    return FindDef(name) != nullptr;
+}
 
 std::string SceneManager::NameOfBuildIndex(int buildIndex) const {
     for (auto& d : defs_)
@@ -45,7 +47,8 @@ const SceneManager::Definition* SceneManager::FindDef(std::string_view name) con
     return nullptr;
 }
 
-std::shared_ptr<AsyncOperation> SceneManager::Enqueue(const Definition& def, LoadSceneMode mode, bool immediate) {
+std::shared_ptr<AsyncOperation> SceneManager::Enqueue(const Definition& def, LoadSceneMode mode,
+                                                      bool immediate) {
     auto load = std::make_unique<Load>();
     load->op = std::make_shared<AsyncOperation>();
     load->op->sceneName_ = def.name;
@@ -69,7 +72,8 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view na
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
     for (auto& d : defs_)
         if (d.buildIndex == buildIndex) return Enqueue(d, mode, false);
-    log::Error(Str("Scene with build index ", buildIndex, " couldn't be loaded because it has not been registered."));
+    log::Error(Str("Scene with build index ", buildIndex,
+                   " couldn't be loaded because it has not been registered."));
     return nullptr;
 }
 
@@ -176,7 +180,8 @@ void SceneManager::Advance() {
                 building_ = nullptr;
                 ++load.nextStep;
             }
-            load.op->progress_ = total == 0 ? 0.9f : 0.9f * static_cast<float>(load.nextStep) / static_cast<float>(total);
+            load.op->progress_ =
+                total == 0 ? 0.9f : 0.9f * static_cast<float>(load.nextStep) / static_cast<float>(total);
         } while (load.immediate && load.nextStep < total);
 
         if (load.nextStep < total) return;  // more next frame

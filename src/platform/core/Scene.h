@@ -81,8 +81,10 @@ public:
     std::string NameOfBuildIndex(int buildIndex) const;
 
     // Null (with a log line) for an unknown scene.
-    std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
-    std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name,
+                                                   LoadSceneMode mode = LoadSceneMode::Single);
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex,
+                                                   LoadSceneMode mode = LoadSceneMode::Single);
     // Builds and activates at the end of this frame.
     bool LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
 

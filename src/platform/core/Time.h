@@ -9,8 +9,8 @@ namespace platform {
 class Clock {
 public:
     virtual ~Clock() = default;
-    virtual double Now() = 0;       // seconds
-    virtual void BeginFrame() {}    // a manual clock steps here
+    virtual double Now() = 0;     // seconds
+    virtual void BeginFrame() {}  // a manual clock steps here
     virtual bool IsManual() const { return false; }
 };
 

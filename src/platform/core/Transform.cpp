@@ -27,8 +27,12 @@ void Transform::SetLocalScale(const Vector3& s) {
     localScale_ = s;
     MarkDirty();
 }
-Vector3 Transform::localEulerAngles() const { return math::EulerAngles(localRotation_); }
-void Transform::SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(math::Euler(e)); }
+Vector3 Transform::localEulerAngles() const {
+    return math::EulerAngles(localRotation_);
+}
+void Transform::SetLocalEulerAngles(const Vector3& e) {
+    SetLocalRotation(math::Euler(e));
+}
 
 const Matrix4& Transform::localToWorldMatrix() const {
     if (dirty_) {
@@ -45,9 +49,13 @@ const Matrix4& Transform::localToWorldMatrix() const {
     return world_;
 }
 
-Matrix4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Matrix4 Transform::worldToLocalMatrix() const {
+    return glm::inverse(localToWorldMatrix());
+}
 
-Vector3 Transform::position() const { return Vector3(localToWorldMatrix()[3]); }
+Vector3 Transform::position() const {
+    return Vector3(localToWorldMatrix()[3]);
+}
 
 Quaternion Transform::rotation() const {
     localToWorldMatrix();
@@ -59,7 +67,9 @@ Vector3 Transform::lossyScale() const {
     return {glm::length(Vector3(m[0])), glm::length(Vector3(m[1])), glm::length(Vector3(m[2]))};
 }
 
-Vector3 Transform::eulerAngles() const { return math::EulerAngles(rotation()); }
+Vector3 Transform::eulerAngles() const {
+    return math::EulerAngles(rotation());
+}
 
 void Transform::SetPosition(const Vector3& p) {
     if (parent_)
@@ -75,17 +85,27 @@ void Transform::SetRotation(const Quaternion& q) {
         SetLocalRotation(q);
 }
 
-void Transform::SetEulerAngles(const Vector3& e) { SetRotation(math::Euler(e)); }
+void Transform::SetEulerAngles(const Vector3& e) {
+    SetRotation(math::Euler(e));
+}
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
     SetPosition(p);
     SetRotation(q);
 }
 
-Vector3 Transform::forward() const { return rotation() * math::Forward; }
-Vector3 Transform::right() const { return rotation() * math::Right; }
-Vector3 Transform::up() const { return rotation() * math::Up; }
-void Transform::SetForward(const Vector3& f) { SetRotation(math::LookRotation(f, math::Up)); }
+Vector3 Transform::forward() const {
+    return rotation() * math::Forward;
+}
+Vector3 Transform::right() const {
+    return rotation() * math::Right;
+}
+Vector3 Transform::up() const {
+    return rotation() * math::Up;
+}
+void Transform::SetForward(const Vector3& f) {
+    SetRotation(math::LookRotation(f, math::Up));
+}
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (newParent == parent_) return;
@@ -101,7 +121,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         ws = lossyScale();
     }
     bool wasActive = gameObject_->activeInHierarchy();
-    if (parent_) parent_->RemoveChild(this);
+    if (parent_)
+        parent_->RemoveChild(this);
     else
         gameObject_->OnBecameChild();
     parent_ = newParent;
@@ -114,7 +135,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
             localPosition_ = parent_->InverseTransformPoint(wp);
             localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * wr);
             Vector3 ps = parent_->lossyScale();
-            localScale_ = {ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0, ps.z != 0 ? ws.z / ps.z : 0};
+            localScale_ = {ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0,
+                           ps.z != 0 ? ws.z / ps.z : 0};
         } else {
             localPosition_ = wp;
             localRotation_ = wr;
@@ -160,7 +182,9 @@ void Transform::SetSiblingIndex(int index) {
     s.insert(s.begin() + index, this);
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
 
 Transform* Transform::Find(std::string_view path) const {
     const Transform* cur = this;
@@ -197,7 +221,9 @@ void Transform::LookAt(const Vector3& worldPosition, const Vector3& worldUp) {
     if (glm::dot(dir, dir) < 1e-12f) return;
     SetRotation(math::LookRotation(dir, worldUp));
 }
-void Transform::LookAt(const Transform& target, const Vector3& worldUp) { LookAt(target.position(), worldUp); }
+void Transform::LookAt(const Transform& target, const Vector3& worldUp) {
+    LookAt(target.position(), worldUp);
+}
 
 void Transform::Translate(const Vector3& delta, Space relativeTo) {
     if (relativeTo == Space::World)
@@ -227,13 +253,21 @@ void Transform::RotateAround(const Vector3& point, const Vector3& axis, float de
     SetRotation(q * rotation());
 }
 
-Vector3 Transform::TransformPoint(const Vector3& p) const { return math::MultiplyPoint(localToWorldMatrix(), p); }
-Vector3 Transform::TransformDirection(const Vector3& d) const { return rotation() * d; }
-Vector3 Transform::TransformVector(const Vector3& v) const { return math::MultiplyVector(localToWorldMatrix(), v); }
+Vector3 Transform::TransformPoint(const Vector3& p) const {
+    return math::MultiplyPoint(localToWorldMatrix(), p);
+}
+Vector3 Transform::TransformDirection(const Vector3& d) const {
+    return rotation() * d;
+}
+Vector3 Transform::TransformVector(const Vector3& v) const {
+    return math::MultiplyVector(localToWorldMatrix(), v);
+}
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
     return math::MultiplyPoint(worldToLocalMatrix(), p);
 }
-Vector3 Transform::InverseTransformDirection(const Vector3& d) const { return glm::inverse(rotation()) * d; }
+Vector3 Transform::InverseTransformDirection(const Vector3& d) const {
+    return glm::inverse(rotation()) * d;
+}
 Vector3 Transform::InverseTransformVector(const Vector3& v) const {
     return math::MultiplyVector(worldToLocalMatrix(), v);
 }

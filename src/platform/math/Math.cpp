@@ -6,12 +6,24 @@
 
 namespace platform::math {
 
-float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
-float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
-float InverseLerp(float a, float b, float v) { return a == b ? 0.0f : Clamp01((v - a) / (b - a)); }
+float Clamp(float v, float lo, float hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+int Clamp(int v, int lo, int hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+float Clamp01(float v) {
+    return Clamp(v, 0.0f, 1.0f);
+}
+float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+float LerpUnclamped(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+float InverseLerp(float a, float b, float v) {
+    return a == b ? 0.0f : Clamp01((v - a) / (b - a));
+}
 
 float MoveTowards(float current, float target, float maxDelta) {
     if (std::fabs(target - current) <= maxDelta) return target;
@@ -34,7 +46,9 @@ float DeltaAngle(float current, float target) {
     return d;
 }
 
-float LerpAngle(float a, float b, float t) { return a + DeltaAngle(a, b) * Clamp01(t); }
+float LerpAngle(float a, float b, float t) {
+    return a + DeltaAngle(a, b) * Clamp01(t);
+}
 
 float SmoothStep(float from, float to, float t) {
     t = Clamp01(t);
@@ -46,10 +60,16 @@ bool Approximately(float a, float b) {
     return std::fabs(b - a) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), 1e-6f * 8);
 }
 
-float Sign(float v) { return v >= 0 ? 1.0f : -1.0f; }
+float Sign(float v) {
+    return v >= 0 ? 1.0f : -1.0f;
+}
 
-Vector3 Lerp(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * Clamp01(t); }
-Vector3 LerpUnclamped(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * t; }
+Vector3 Lerp(const Vector3& a, const Vector3& b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+Vector3 LerpUnclamped(const Vector3& a, const Vector3& b, float t) {
+    return a + (b - a) * t;
+}
 
 Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDistanceDelta) {
     Vector3 d = target - current;
@@ -68,20 +88,36 @@ Vector3 Normalized(const Vector3& v) {
     float len = glm::length(v);
     return len > 1e-5f ? v / len : Zero;
 }
-float Magnitude(const Vector3& v) { return glm::length(v); }
-float SqrMagnitude(const Vector3& v) { return glm::dot(v, v); }
-float Distance(const Vector3& a, const Vector3& b) { return glm::length(a - b); }
-float Dot(const Vector3& a, const Vector3& b) { return glm::dot(a, b); }
-Vector3 Cross(const Vector3& a, const Vector3& b) { return glm::cross(a, b); }
+float Magnitude(const Vector3& v) {
+    return glm::length(v);
+}
+float SqrMagnitude(const Vector3& v) {
+    return glm::dot(v, v);
+}
+float Distance(const Vector3& a, const Vector3& b) {
+    return glm::length(a - b);
+}
+float Dot(const Vector3& a, const Vector3& b) {
+    return glm::dot(a, b);
+}
+Vector3 Cross(const Vector3& a, const Vector3& b) {
+    return glm::cross(a, b);
+}
 
 Vector3 Project(const Vector3& v, const Vector3& onNormal) {
     float sq = glm::dot(onNormal, onNormal);
     if (sq < Epsilon) return Zero;
     return onNormal * (glm::dot(v, onNormal) / sq);
 }
-Vector3 ProjectOnPlane(const Vector3& v, const Vector3& planeNormal) { return v - Project(v, planeNormal); }
-Vector3 Reflect(const Vector3& v, const Vector3& normal) { return v - 2.0f * glm::dot(v, normal) * normal; }
-Vector3 Scale(const Vector3& a, const Vector3& b) { return a * b; }
+Vector3 ProjectOnPlane(const Vector3& v, const Vector3& planeNormal) {
+    return v - Project(v, planeNormal);
+}
+Vector3 Reflect(const Vector3& v, const Vector3& normal) {
+    return v - 2.0f * glm::dot(v, normal) * normal;
+}
+Vector3 Scale(const Vector3& a, const Vector3& b) {
+    return a * b;
+}
 
 float Angle(const Vector3& from, const Vector3& to) {
     float denom = std::sqrt(glm::dot(from, from) * glm::dot(to, to));
@@ -126,14 +162,20 @@ Vector3 RotateTowards(const Vector3& current, const Vector3& target, float maxRa
     return glm::angleAxis(maxRadiansDelta, glm::normalize(axis)) * nc * len;
 }
 
-Vector2 Lerp(const Vector2& a, const Vector2& b, float t) { return a + (b - a) * Clamp01(t); }
-float Magnitude(const Vector2& v) { return glm::length(v); }
+Vector2 Lerp(const Vector2& a, const Vector2& b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+float Magnitude(const Vector2& v) {
+    return glm::length(v);
+}
 Vector2 Normalized(const Vector2& v) {
     float len = glm::length(v);
     return len > 1e-5f ? v / len : Vector2{0, 0};
 }
 
-Color Lerp(const Color& a, const Color& b, float t) { return a + (b - a) * Clamp01(t); }
+Color Lerp(const Color& a, const Color& b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
 
 Quaternion AngleAxis(float degrees, const Vector3& axis) {
     Vector3 n = Normalized(axis);
@@ -145,7 +187,9 @@ Quaternion Euler(float x, float y, float z) {
     // z first, then x, then y: q = qy * qx * qz.
     return AngleAxis(y, Up) * AngleAxis(x, Right) * AngleAxis(z, Forward);
 }
-Quaternion Euler(const Vector3& d) { return Euler(d.x, d.y, d.z); }
+Quaternion Euler(const Vector3& d) {
+    return Euler(d.x, d.y, d.z);
+}
 
 static float Wrap360(float deg) {
     float r = std::fmod(deg, 360.0f);
@@ -158,7 +202,7 @@ Vector3 EulerAngles(const Quaternion& qIn) {
     // Decompose R = Ry * Rx * Rz; element names are row/column of the rotation matrix.
     Quaternion q = glm::normalize(qIn);
     glm::mat3 m = glm::mat3_cast(q);  // column-major: m[col][row]
-    float r12 = m[2][1];               // row 1, col 2 -> -sin(x)
+    float r12 = m[2][1];              // row 1, col 2 -> -sin(x)
     float sx = Clamp(-r12, -1.0f, 1.0f);
     float x = std::asin(sx);
     float y, z;
@@ -205,7 +249,9 @@ Quaternion FromToRotation(const Vector3& from, const Vector3& to) {
 Quaternion SlerpUnclamped(const Quaternion& a, const Quaternion& b, float t) {
     return glm::normalize(glm::slerp(a, b, t));
 }
-Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t) { return SlerpUnclamped(a, b, Clamp01(t)); }
+Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t) {
+    return SlerpUnclamped(a, b, Clamp01(t));
+}
 Quaternion Lerp(const Quaternion& a, const Quaternion& b, float t) {
     t = Clamp01(t);
     Quaternion bb = glm::dot(a, b) < 0 ? -b : b;
@@ -224,9 +270,15 @@ Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float max
     return SlerpUnclamped(from, to, std::min(1.0f, maxDegreesDelta / angle));
 }
 
-Quaternion Inverse(const Quaternion& q) { return glm::inverse(q); }
-Quaternion Normalized(const Quaternion& q) { return glm::normalize(q); }
-Vector3 Rotate(const Quaternion& q, const Vector3& v) { return q * v; }
+Quaternion Inverse(const Quaternion& q) {
+    return glm::inverse(q);
+}
+Quaternion Normalized(const Quaternion& q) {
+    return glm::normalize(q);
+}
+Vector3 Rotate(const Quaternion& q, const Vector3& v) {
+    return q * v;
+}
 
 Matrix4 TRS(const Vector3& p, const Quaternion& r, const Vector3& s) {
     Matrix4 m = glm::mat4_cast(r);
@@ -236,7 +288,11 @@ Matrix4 TRS(const Vector3& p, const Quaternion& r, const Vector3& s) {
     m[3] = Vector4(p, 1.0f);
     return m;
 }
-Vector3 MultiplyPoint(const Matrix4& m, const Vector3& p) { return Vector3(m * Vector4(p, 1.0f)); }
-Vector3 MultiplyVector(const Matrix4& m, const Vector3& v) { return Vector3(m * Vector4(v, 0.0f)); }
+Vector3 MultiplyPoint(const Matrix4& m, const Vector3& p) {
+    return Vector3(m * Vector4(p, 1.0f));
+}
+Vector3 MultiplyVector(const Matrix4& m, const Vector3& v) {
+    return Vector3(m * Vector4(v, 0.0f));
+}
 
 }  // namespace platform::math

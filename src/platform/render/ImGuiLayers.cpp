@@ -26,7 +26,9 @@ int AddImGuiLayer(int order, std::function<void()> draw) {
     return id;
 }
 
-void RemoveImGuiLayer(int id) { std::erase_if(Layers(), [id](const Layer& x) { return x.id == id; }); }
+void RemoveImGuiLayer(int id) {
+    std::erase_if(Layers(), [id](const Layer& x) { return x.id == id; });
+}
 
 void DrawImGuiLayers() {
     auto copy = Layers();  // a layer may add or remove layers

@@ -427,7 +427,7 @@ TEST(AnimatorAssets, UnusedCachedControllersAreReleasedOnRequest) {
     // Only the controller nobody holds goes.
     EXPECT_EQ(AssetCaches::UnloadUnusedAssets(), 1u);
     EXPECT_EQ(AnimatorController::FromAssets(dir, "Transition"), held);  // still the cached one
-    EXPECT_TRUE(AnimatorController::FromAssets(dir, "Archer"));         // loads again when asked
+    EXPECT_TRUE(AnimatorController::FromAssets(dir, "Archer"));          // loads again when asked
 }
 
 }  // namespace

@@ -39,9 +39,11 @@ TEST(Log, ParsesLevelNamesAndRefusesOthers) {
         const char* text;
         bool ok;
         LogLevel level;
-    } cases[] = {{"trace", true, LogLevel::Trace}, {"debug", true, LogLevel::Debug}, {"info", true, LogLevel::Info},
-                 {"warn", true, LogLevel::Warn},   {"error", true, LogLevel::Error}, {"off", true, LogLevel::Off},
-                 {"INFO", false, LogLevel::Info},  {"", false, LogLevel::Info},      {"verbose", false, LogLevel::Info}};
+    } cases[] = {{"trace", true, LogLevel::Trace},  {"debug", true, LogLevel::Debug},
+                 {"info", true, LogLevel::Info},    {"warn", true, LogLevel::Warn},
+                 {"error", true, LogLevel::Error},  {"off", true, LogLevel::Off},
+                 {"INFO", false, LogLevel::Info},   {"", false, LogLevel::Info},
+                 {"verbose", false, LogLevel::Info}};
     for (auto& c : cases) {
         LogLevel out = LogLevel::Info;
         EXPECT_EQ(log::ParseLevel(c.text, out), c.ok) << c.text;
