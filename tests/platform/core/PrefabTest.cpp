@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/MathAsserts.h"
+
 #include "Journal.h"
 #include "platform/core/Prefab.h"
 #include "platform/core/SimplePool.h"
@@ -11,11 +13,7 @@ using coretest::Probe;
 
 namespace {
 
-void ExpectNear(const Vector3& a, const Vector3& b) {
-    EXPECT_NEAR(a.x, b.x, 1e-4f);
-    EXPECT_NEAR(a.y, b.y, 1e-4f);
-    EXPECT_NEAR(a.z, b.z, 1e-4f);
-}
+using test::ExpectNear;
 
 // Records, at Awake, whether the whole tree (a child named "Barrel") was already there.
 class SeesTree : public Component {

@@ -1,21 +1,16 @@
 #include <gtest/gtest.h>
 
+#include "support/MathAsserts.h"
+
 #include "support/TestWorld.h"
 
 using namespace platform;
 
 namespace {
 
-constexpr float kTol = 1e-4f;
-
-void ExpectNear(const Vector3& a, const Vector3& b, float tol = kTol) {
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
-void ExpectSameRotation(const Quaternion& a, const Quaternion& b) {
-    EXPECT_LT(math::Angle(a, b), 0.05f);
-}
+using test::ExpectNear;
+using test::ExpectSameRotation;
+using test::kTol;
 
 struct Pose {
     Vector3 position;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/MathAsserts.h"
+
 #include "platform/math/AnimationCurve.h"
 #include "platform/math/Math.h"
 
@@ -7,13 +9,8 @@ using namespace platform;
 
 namespace {
 
-constexpr float kTol = 1e-4f;
-
-void ExpectNear(const Vector3& a, const Vector3& b, float tol = kTol) {
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
+using test::ExpectNear;
+using test::kTol;
 
 // ---------------------------------------------------------------- Euler angles
 
