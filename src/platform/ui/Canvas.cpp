@@ -1,5 +1,6 @@
 #include "platform/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/GameObject.h"
@@ -7,6 +8,14 @@
 #include "platform/ui/RectTransform.h"
 
 namespace platform::ui {
+
+void Canvas::OnEnable() {
+    live_.push_back(this);
+}
+
+void Canvas::OnDisable() {
+    std::erase(live_, this);
+}
 
 bool Canvas::isRootCanvas() const {
     auto* rt = GetComponent<RectTransform>();

@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "platform/math/Math.h"
 
@@ -22,6 +24,17 @@ public:
     Vector2 size() const;
     // Sorting order that applies to this canvas's content.
     int effectiveSortingOrder() const;
+
+    // Canvases that are active and enabled, in the order they came alive: layout, drawing
+    // and hit tests start here instead of searching every object each frame.
+    static const std::vector<Canvas*>& live() { return live_; }
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    static inline std::vector<Canvas*> live_;
 };
 
 }  // namespace platform::ui

@@ -26,20 +26,20 @@ void Walk(GameObject& g, int order, Rect clip, int& index, std::vector<GraphicEn
         order = c->sortingOrder;
     if (auto* m = g.GetComponent<RectMask>(); m && m->enabled())
         if (auto* rt = g.GetComponent<RectTransform>()) clip = Intersect(clip, rt->screenRect());
-    for (auto* gr : g.GetComponents<Graphic>())
-        if (gr->enabled()) out.push_back({gr, order, index++, clip});
+    for (auto& c : g.components())
+        if (auto* gr = dynamic_cast<Graphic*>(c.get()); gr && gr->enabled())
+            out.push_back({gr, order, index++, clip});
     for (Transform* t : g.transform().children()) Walk(t->gameObject(), order, clip, index, out);
 }
 
 }  // namespace
 
-std::vector<GraphicEntry> CollectGraphics() {
-    std::vector<GraphicEntry> out;
-    Engine* e = Engine::TryGet();
-    if (!e) return out;
-    std::vector<Canvas*> roots;
-    for (Canvas* c : e->FindObjectsOfType<Canvas>())
-        if (c->isRootCanvas()) roots.push_back(c);
+void CollectGraphics(std::vector<GraphicEntry>& out) {
+    out.clear();
+    static std::vector<Canvas*> roots;  // reused: this runs every frame
+    roots.clear();
+    for (Canvas* c : Canvas::live())
+        if (!c->IsDestroyRequested() && c->isRootCanvas()) roots.push_back(c);
     std::stable_sort(roots.begin(), roots.end(),
                      [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     int index = 0;
@@ -48,6 +48,11 @@ std::vector<GraphicEntry> CollectGraphics() {
     std::stable_sort(out.begin(), out.end(), [](const GraphicEntry& a, const GraphicEntry& b) {
         return a.order != b.order ? a.order < b.order : a.index < b.index;
     });
+}
+
+std::vector<GraphicEntry> CollectGraphics() {
+    std::vector<GraphicEntry> out;
+    CollectGraphics(out);
     return out;
 }
 

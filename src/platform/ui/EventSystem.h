@@ -20,6 +20,8 @@ struct GraphicEntry {
 };
 // Every visible graphic under the root canvases, back to front.
 std::vector<GraphicEntry> CollectGraphics();
+// The same into `out` (cleared first), so a caller can reuse its buffer every frame.
+void CollectGraphics(std::vector<GraphicEntry>& out);
 
 // Routes pointers to handlers: the topmost raycast-target graphic under the
 // pointer, across canvases by sorting order, then up the hierarchy to the first

@@ -106,17 +106,20 @@ std::vector<std::string> UiSystem::OverlayLines() {
 }
 
 void ForceLayout() {
-    Engine* e = Engine::TryGet();
-    if (!e) return;
-    for (Canvas* c : e->FindObjectsOfType<Canvas>())
-        if (c->isRootCanvas()) LayoutWalk(c->gameObject());
+    // A layout may switch canvases on or off: walk a copy (reused, so no allocation per frame).
+    static std::vector<Canvas*> canvases;
+    canvases = Canvas::live();
+    for (Canvas* c : canvases)
+        if (!c->IsDestroyRequested() && c->isRootCanvas()) LayoutWalk(c->gameObject());
 }
 
 void DrawCanvases() {
     if (!ImGui::GetCurrentContext()) return;
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
     const float H = static_cast<float>(Screen::height());
-    for (const GraphicEntry& g : CollectGraphics()) {
+    static std::vector<GraphicEntry> graphics;  // reused every frame
+    CollectGraphics(graphics);
+    for (const GraphicEntry& g : graphics) {
         bool clipped = g.clip.width < 1e8f;
         // Rounded as the rasteriser rounds fills (pixel centres inside): the GL
         // scissor truncates, which let a pixel column of masked content leak through.
