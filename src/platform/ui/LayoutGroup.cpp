@@ -11,12 +11,22 @@ namespace platform::ui {
 
 namespace {
 
-std::vector<RectTransform*> LayoutChildren(const Component& c) {
-    std::vector<RectTransform*> out;
+// Layouts run every frame and never nest inside one another, so one scratch list
+// serves them all without allocating.
+std::vector<RectTransform*>& LayoutChildren(const Component& c) {
+    static std::vector<RectTransform*> out;
+    out.clear();
     for (Transform* t : c.transform().children())
         if (t->gameObject().activeSelf())
             if (auto* rt = t->gameObject().GetComponent<RectTransform>()) out.push_back(rt);
     return out;
+}
+
+int CountLayoutChildren(const Component& c) {
+    int n = 0;
+    for (Transform* t : c.transform().children())
+        if (t->gameObject().activeSelf() && t->gameObject().GetComponent<RectTransform>()) ++n;
+    return n;
 }
 
 // Places a child's box with its lower-left corner at `pos` (relative to the
@@ -39,7 +49,7 @@ float AlignOffset(ChildAlignment a, int axis, float free) {
 void LayoutGroup::ApplyLayout() {
     auto* self = GetComponent<RectTransform>();
     if (!self) return;
-    auto kids = LayoutChildren(*this);
+    auto& kids = LayoutChildren(*this);
     if (reverseArrangement) std::reverse(kids.begin(), kids.end());
     int main = horizontal_ ? 0 : 1, cross = 1 - main;
     Vector2 box = self->rect().size();
@@ -49,7 +59,8 @@ void LayoutGroup::ApplyLayout() {
     bool expandMain = horizontal_ ? childForceExpandWidth : childForceExpandHeight;
     bool expandCross = horizontal_ ? childForceExpandHeight : childForceExpandWidth;
 
-    std::vector<Vector2> sizes;
+    static std::vector<Vector2> sizes;  // scratch, as above
+    sizes.clear();
     float total = 0;
     for (auto* k : kids) {
         sizes.push_back(k->rect().size());
@@ -83,7 +94,7 @@ void LayoutGroup::ApplyLayout() {
 
 int GridLayoutGroup::columns() const {
     auto* self = GetComponent<RectTransform>();
-    int n = static_cast<int>(LayoutChildren(*this).size());
+    int n = CountLayoutChildren(*this);
     switch (constraint) {
         case Constraint::FixedColumnCount:
             return std::max(1, constraintCount);
@@ -103,8 +114,8 @@ int GridLayoutGroup::columns() const {
 void GridLayoutGroup::ApplyLayout() {
     auto* self = GetComponent<RectTransform>();
     if (!self) return;
-    auto kids = LayoutChildren(*this);
     int cols = columns();
+    auto& kids = LayoutChildren(*this);
     int rows = kids.empty() ? 0 : static_cast<int>((kids.size() + cols - 1) / cols);
     int usedCols = std::min<int>(cols, static_cast<int>(kids.size()));
     Vector2 need{usedCols * cellSize.x + std::max(0, usedCols - 1) * spacing.x,
