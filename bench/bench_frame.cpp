@@ -3,43 +3,14 @@
 // per steady-state frame (counted by a replaced operator new).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <new>
 
 #include "platform/core/Engine.h"
 
 #include "platform/tween/TweenSystem.h"
 #include "platform/tween/Tweens.h"
 
-namespace {
-std::atomic<long long> gAllocs{0};
-}
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    gAllocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    gAllocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "CountingAllocator.h"
 
 using namespace platform;
 
@@ -86,7 +57,7 @@ void BM_Frame(benchmark::State& state) {
     }
     for (int i = 0; i < 240; ++i) engine.Frame();  // warm up past every first wait
 
-    long long allocsBefore = gAllocs.load();
+    long long allocsBefore = bench::allocations.load();
     long long frames = 0;
     auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
@@ -94,7 +65,7 @@ void BM_Frame(benchmark::State& state) {
         ++frames;
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    long long allocs = gAllocs.load() - allocsBefore;
+    long long allocs = bench::allocations.load() - allocsBefore;
     state.counters["allocs_per_frame"] = frames ? double(allocs) / double(frames) : 0.0;
     // Share of the 8.33 ms frame of a 120 Hz display.
     state.counters["budget_pct"] = frames ? 100.0 * (seconds / double(frames)) / (1.0 / 120.0) : 0.0;

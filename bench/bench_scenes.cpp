@@ -2,11 +2,8 @@
 // allocations per steady-state frame (counted by a replaced operator new).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <new>
 
 #include "app/AnvilSceneManager.h"
 #include "app/ContainerManager.h"
@@ -22,18 +19,7 @@
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/storage/Preferences.h"
 
-namespace {
-std::atomic<long long> gAllocs{0};
-}
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    gAllocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "CountingAllocator.h"
 
 using namespace platform;
 
@@ -59,12 +45,13 @@ void RunScene(benchmark::State& state, const char* scene) {
         engine.scenes().LoadScene(scene);
         for (int i = 0; i < 600; ++i) engine.Frame();  // past loads, covers and first waits
 
-        long long before = gAllocs.load();
+        long long before = bench::allocations.load();
         auto t0 = std::chrono::steady_clock::now();
         for (auto _ : state) engine.Frame();
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         double frames = static_cast<double>(state.iterations());
-        state.counters["allocs_per_frame"] = frames > 0 ? double(gAllocs.load() - before) / frames : 0.0;
+        state.counters["allocs_per_frame"] =
+            frames > 0 ? double(bench::allocations.load() - before) / frames : 0.0;
         state.counters["budget_pct"] = frames > 0 ? 100.0 * (seconds / frames) / (1.0 / 120.0) : 0.0;
         state.counters["objects"] = static_cast<double>(engine.objectCount());
         AnvilSceneManager::Reset();
@@ -74,8 +61,12 @@ void RunScene(benchmark::State& state, const char* scene) {
     PlayerPrefs::Use(nullptr);
 }
 
-void BM_MetaScene(benchmark::State& state) { RunScene(state, "Meta"); }
-void BM_GalleryScene(benchmark::State& state) { RunScene(state, "gallery"); }
+void BM_MetaScene(benchmark::State& state) {
+    RunScene(state, "Meta");
+}
+void BM_GalleryScene(benchmark::State& state) {
+    RunScene(state, "gallery");
+}
 BENCHMARK(BM_MetaScene)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GalleryScene)->Unit(benchmark::kMicrosecond);
 

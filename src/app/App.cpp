@@ -10,6 +10,8 @@
 #include "app/AppOptions.h"
 #include "app/ContainerManager.h"
 #include "app/PlayerTools.h"
+#include "content/app/AppScenes.h"
+#include "content/app/ShellAutoplay.h"
 #include "content/gallery/GalleryScene.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -21,10 +23,6 @@
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/storage/Preferences.h"
-#if BS_HAS_CONTENT_APP
-#include "content/app/AppScenes.h"
-#include "content/app/ShellAutoplay.h"
-#endif
 
 namespace app {
 
@@ -66,9 +64,7 @@ int RunGame(const AppOptions& opt, const fs::path& dataDir) {
         Engine engine(std::move(clock), opt.seed.value_or(0x5EEDu));
         engine.time().SetTargetFrameRate(120);
         Display& display = Display::Install(engine, opt.headless);
-#if BS_HAS_CONTENT_APP
         AppScenes::InstallSystems(engine);
-#endif
         AudioSettings audio;
         audio.headless = opt.headless || display.isHeadless();
         auto& sound = engine.AddSystem<AudioSystem>(audio);
@@ -76,7 +72,6 @@ int RunGame(const AppOptions& opt, const fs::path& dataDir) {
         auto& localSdk = engine.AddSystem<sdk::LocalSdk>(SdkSettings(opt, dataDir, !display.isHeadless()));
         sdk::Sdk::Use(&localSdk, &localSdk);
 
-#if BS_HAS_CONTENT_APP
         AppSceneSettings sceneSettings;
         sceneSettings.abDebug = opt.abDebug;
         AppScenes::Configure(sceneSettings);
@@ -90,9 +85,6 @@ int RunGame(const AppOptions& opt, const fs::path& dataDir) {
             botSettings.busy = [&localSdk] { return localSdk.panel() != nullptr; };
             bot = &engine.AddSystem<ShellAutoplay>(engine, botSettings);
         }
-#else
-        engine.scenes().Register("Opening", 0, [](SceneBuild&) {});
-#endif
         // A developer scene to check the look in one screenshot (--scene gallery).
         RegisterGalleryScene(engine.scenes());
         engine.scenes().sceneLoaded.Subscribe(
@@ -103,20 +95,16 @@ int RunGame(const AppOptions& opt, const fs::path& dataDir) {
         } else {
             engine.Run(opt.frames);
             log::Info(Str("Stopped after ", engine.time().frameCount(), " frames"));
-#if BS_HAS_CONTENT_APP
             if (bot) {
                 std::string summary = bot->Summary(localSdk.advertsShown());
                 log::Info(summary);
                 std::cout << summary << std::endl;
             }
-#endif
             if (!opt.screenshot.empty() && !display.SaveScreenshot(opt.screenshot)) status = 1;
         }
         AnvilSceneManager::Reset();
         sdk::Sdk::Use(nullptr, nullptr);
-#if BS_HAS_CONTENT_APP
         AppScenes::Configure({});
-#endif
     }
     // The player record's owner goes after the engine, whose objects may still read it.
     ContainerManager::Reset();

@@ -26,9 +26,7 @@
 #include "platform/render/WorldText.h"
 #include "platform/storage/Assets.h"
 
-#ifdef BS_GALLERY_HAS_UI
 #include "content/gallery/GalleryWidgets.h"
-#endif
 
 using namespace platform;
 
@@ -371,9 +369,7 @@ void BuildGallery(int extraBricks) {
     BuildEffects();
     BuildShadows();
     built.clear();
-#ifdef BS_GALLERY_HAS_UI
     BuildGalleryWidgets();
-#endif
 }
 
 void RegisterGalleryScene(SceneManager& scenes) {

@@ -1,4 +1,3 @@
-#ifdef BS_GALLERY_HAS_UI
 #include "content/gallery/GalleryWidgets.h"
 
 #include <string>
@@ -277,4 +276,3 @@ void BuildGalleryWidgets() {
     BuildToggleGroup(strip, {rightX, rowY}, {rightW, 90});
     BuildGrid(strip, {rightX, rowY + 100}, {rightW, rowH - 100});
 }
-#endif

@@ -1,6 +1,6 @@
 #include "platform/core/Layers.h"
 
-#include <mutex>
+#include <array>
 
 namespace platform {
 

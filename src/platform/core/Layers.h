@@ -1,6 +1,4 @@
 #pragma once
-#include <array>
-#include <bitset>
 #include <cstdint>
 #include <initializer_list>
 #include <string>

@@ -19,10 +19,8 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/WindowDisplay.h"
 #include "platform/render/WorldBar.h"
-#ifdef BS_SHOT_HAS_UI
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiTesting.h"
-#endif
 
 using namespace platform;
 
@@ -38,9 +36,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no window could be opened\n");
         return 3;
     }
-#ifdef BS_SHOT_HAS_UI
     ui::UiSystem::Install(engine);
-#endif
     engine.scenes().Register("shot", 0,
                              [bricks](SceneBuild& b) { b.Step([bricks] { BuildGallery(bricks); }); });
     engine.scenes().LoadScene("shot");
@@ -74,14 +70,12 @@ int main(int argc, char** argv) {
                << static_cast<int>(Screen::height() - s.y) << '\n';
     }
     probes << "Sky " << 12 << ' ' << 6 << '\n';
-#ifdef BS_SHOT_HAS_UI
     if (auto c = ui::ScreenCenterOf("Play Button")) {
         // Left part of the button, clear of its label.
         probes << "PlayButton "
                << static_cast<int>(c->x - 45 * static_cast<float>(Screen::height()) / 1280.0f) << ' '
                << static_cast<int>(Screen::height() - c->y) << '\n';
     }
-#endif
     probes << "Size " << Screen::width() << ' ' << Screen::height() << '\n';
 
     // A path that cannot be written fails cleanly and leaves nothing behind.
