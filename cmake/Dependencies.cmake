@@ -1,3 +1,10 @@
+# ccache keeps rebuilds cheap; its cache lives outside the clone (~/.cache/ccache).
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+  set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+endif()
+
 # Debian 12 packages; see the README for the install line.
 set(OpenGL_GL_PREFERENCE GLVND)
 find_package(SDL2 CONFIG REQUIRED)
