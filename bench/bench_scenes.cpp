@@ -5,8 +5,8 @@
 #include <chrono>
 #include <filesystem>
 
-#include "app/AnvilSceneManager.h"
-#include "app/ContainerManager.h"
+#include "app/flow/AnvilSceneManager.h"
+#include "app/flow/ContainerManager.h"
 #include "content/app/AppScenes.h"
 #include "content/gallery/GalleryScene.h"
 #include "platform/audio/AudioSystem.h"

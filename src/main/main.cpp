@@ -1,4 +1,4 @@
-#include "app/App.h"
+#include "main/App.h"
 
 int main(int argc, char** argv) {
     return app::Main(argc, argv);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/AppOptions.h"
+#include "main/AppOptions.h"
 
 using namespace app;
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "ShellFixture.h"
-#include "app/AnvilCouroutine.h"
-#include "app/AnvilSceneManager.h"
-#include "app/SceneTransition.h"
-#include "app/Transition.h"
-#include "app/TransitionController.h"
+#include "app/tasks/AnvilCouroutine.h"
+#include "app/flow/AnvilSceneManager.h"
+#include "app/flow/SceneTransition.h"
+#include "app/flow/Transition.h"
+#include "app/flow/TransitionController.h"
 #include "content/app/ShellAutoplay.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "app/AnvilSceneManager.h"
-#include "app/ContainerManager.h"
-#include "app/M_Ads.h"
-#include "app/Transition.h"
+#include "app/flow/AnvilSceneManager.h"
+#include "app/flow/ContainerManager.h"
+#include "app/variants/M_Ads.h"
+#include "app/flow/Transition.h"
 #include "content/app/AppScenes.h"
 #include "data/NrbfStream.h"
 #include "data/PrefsManager.h"

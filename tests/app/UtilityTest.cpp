@@ -2,14 +2,14 @@
 
 #include <atomic>
 
-#include "app/AsyncRun.h"
-#include "app/Converter.h"
-#include "app/ExtensionMethodsList.h"
-#include "app/Extensions.h"
-#include "app/FixedSizedQueue.h"
-#include "app/LevelFileRule.h"
-#include "app/LogManager.h"
-#include "app/SingleInstance.h"
+#include "app/tasks/AsyncRun.h"
+#include "app/util/Converter.h"
+#include "app/util/ExtensionMethodsList.h"
+#include "app/util/Extensions.h"
+#include "app/tasks/FixedSizedQueue.h"
+#include "app/flow/LevelFileRule.h"
+#include "app/tasks/LogManager.h"
+#include "app/util/SingleInstance.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"

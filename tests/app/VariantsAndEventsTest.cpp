@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "ShellFixture.h"
-#include "app/AddsManager.h"
-#include "app/M_AB.h"
-#include "app/M_Ads.h"
-#include "app/M_Events.h"
+#include "app/variants/AddsManager.h"
+#include "app/variants/M_AB.h"
+#include "app/variants/M_Ads.h"
+#include "app/variants/M_Events.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dropdown.h"

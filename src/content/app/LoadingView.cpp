@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/AnvilSceneManager.h"
+#include "app/flow/AnvilSceneManager.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 

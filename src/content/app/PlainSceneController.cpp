@@ -1,9 +1,9 @@
 #include "content/app/PlainSceneController.h"
 
-#include "app/ContainerManager.h"
-#include "app/M_Events.h"
-#include "app/SceneTransition.h"
-#include "app/Transition.h"
+#include "app/flow/ContainerManager.h"
+#include "app/variants/M_Events.h"
+#include "app/flow/SceneTransition.h"
+#include "app/flow/Transition.h"
 #include "data/UserDataManager.h"
 #include "platform/core/DiContainer.h"
 #include "platform/core/Log.h"

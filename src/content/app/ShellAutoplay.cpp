@@ -1,9 +1,9 @@
 #include "content/app/ShellAutoplay.h"
 
-#include "app/M_AB.h"
-#include "app/SceneTransition.h"
-#include "app/Transition.h"
-#include "app/TransitionController.h"
+#include "app/variants/M_AB.h"
+#include "app/flow/SceneTransition.h"
+#include "app/flow/Transition.h"
+#include "app/flow/TransitionController.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/TransitionController.h"
+#include "app/flow/TransitionController.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Image.h"

@@ -1,8 +1,8 @@
-#include "app/M_AB.h"
+#include "app/variants/M_AB.h"
 
 #include <algorithm>
 
-#include "app/OpeningInstaller.h"
+#include "app/flow/OpeningInstaller.h"
 #include "platform/core/GameObject.h"
 #include "platform/sdk/Sdk.h"
 #include "platform/ui/Button.h"

@@ -1,4 +1,4 @@
-#include "app/PlayerTools.h"
+#include "main/PlayerTools.h"
 
 #include <iostream>
 #include <string>

@@ -1,4 +1,4 @@
-#include "app/ContainerManager.h"
+#include "app/flow/ContainerManager.h"
 
 #include "platform/core/DiContainer.h"
 

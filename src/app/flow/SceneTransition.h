@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "app/AnvilScene.h"
+#include "app/flow/AnvilScene.h"
 #include "platform/core/Component.h"
 
 class Transition;

@@ -1,4 +1,4 @@
-#include "app/AnvilCouroutine.h"
+#include "app/tasks/AnvilCouroutine.h"
 
 #include "platform/core/Engine.h"
 

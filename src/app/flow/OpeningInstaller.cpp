@@ -1,11 +1,11 @@
-#include "app/OpeningInstaller.h"
+#include "app/flow/OpeningInstaller.h"
 
 #include <memory>
 
-#include "app/AB.h"
-#include "app/ContainerManager.h"
-#include "app/M_AB.h"
-#include "app/SceneTransition.h"
+#include "app/variants/AB.h"
+#include "app/flow/ContainerManager.h"
+#include "app/variants/M_AB.h"
+#include "app/flow/SceneTransition.h"
 #include "data/PrefKeys.h"
 #include "data/PrefsManager.h"
 #include "data/UserDataManager.h"

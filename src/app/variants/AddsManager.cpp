@@ -1,4 +1,4 @@
-#include "app/AddsManager.h"
+#include "app/variants/AddsManager.h"
 
 #include "platform/core/Log.h"
 #include "platform/sdk/Sdk.h"

@@ -1,4 +1,4 @@
-#include "app/App.h"
+#include "main/App.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -6,10 +6,10 @@
 #include <iostream>
 #include <sstream>
 
-#include "app/AnvilSceneManager.h"
-#include "app/AppOptions.h"
-#include "app/ContainerManager.h"
-#include "app/PlayerTools.h"
+#include "app/flow/AnvilSceneManager.h"
+#include "main/AppOptions.h"
+#include "app/flow/ContainerManager.h"
+#include "main/PlayerTools.h"
 #include "content/app/AppScenes.h"
 #include "content/app/ShellAutoplay.h"
 #include "content/gallery/GalleryScene.h"

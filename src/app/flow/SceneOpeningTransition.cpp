@@ -1,6 +1,6 @@
-#include "app/SceneOpeningTransition.h"
+#include "app/flow/SceneOpeningTransition.h"
 
-#include "app/TransitionController.h"
+#include "app/flow/TransitionController.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 

@@ -1,6 +1,6 @@
-#include "app/SceneTransition.h"
+#include "app/flow/SceneTransition.h"
 
-#include "app/Transition.h"
+#include "app/flow/Transition.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 

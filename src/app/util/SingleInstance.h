@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "app/SingletonMono.h"
+#include "app/util/SingletonMono.h"
 #include "platform/core/DiContainer.h"
 
 // Like SingletonMono, and creates "<Type>_Singleton" with a new T when none exists.

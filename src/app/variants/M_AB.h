@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "app/AB.h"
+#include "app/variants/AB.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"

@@ -1,8 +1,8 @@
-#include "app/AnvilSceneManager.h"
+#include "app/flow/AnvilSceneManager.h"
 
 #include <memory>
 
-#include "app/AnvilCouroutine.h"
+#include "app/tasks/AnvilCouroutine.h"
 #include "platform/core/AssetCaches.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"

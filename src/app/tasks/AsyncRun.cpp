@@ -1,4 +1,4 @@
-#include "app/AsyncRun.h"
+#include "app/tasks/AsyncRun.h"
 
 #include <chrono>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/AppOptions.h"
+#include "main/AppOptions.h"
 
 #include <charconv>
 

@@ -1,6 +1,6 @@
-#include "app/Converter.h"
+#include "app/util/Converter.h"
 
-#include "app/AnvilCouroutine.h"
+#include "app/tasks/AnvilCouroutine.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/AnvilScene.h"
-#include "app/SceneRequireMethod.h"
+#include "app/flow/AnvilScene.h"
+#include "app/flow/SceneRequireMethod.h"
 #include "platform/core/Event.h"
 
 class AnvilCouroutine;

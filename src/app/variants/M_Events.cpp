@@ -1,4 +1,4 @@
-#include "app/M_Events.h"
+#include "app/variants/M_Events.h"
 
 #include "data/PrefKeys.h"
 #include "platform/core/GameObject.h"

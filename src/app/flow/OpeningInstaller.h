@@ -1,5 +1,5 @@
 #pragma once
-#include "app/AnvilScene.h"
+#include "app/flow/AnvilScene.h"
 #include "platform/core/Component.h"
 
 namespace platform {

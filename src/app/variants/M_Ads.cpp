@@ -1,4 +1,4 @@
-#include "app/M_Ads.h"
+#include "app/variants/M_Ads.h"
 
 #include "platform/core/Engine.h"
 

@@ -1,4 +1,4 @@
-#include "app/Extensions.h"
+#include "app/util/Extensions.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "app/TransitionController.h"
+#include "app/flow/TransitionController.h"
 
 #include <algorithm>
 
