@@ -1,10 +1,32 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything, runs every test through ctest.
+#   ./test.sh              the normal build and suite (build-test/)
+#   ./test.sh --sanitize   the same suite under AddressSanitizer and
+#                          UndefinedBehaviorSanitizer (build-asan/)
+# Any other arguments go to ctest (e.g. -R Castle).
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
 bs_install_deps
-bs_configure_and_build build-test -DBS_BUILD_TESTS=ON -DBS_BUILD_BENCH=ON
+
+sanitize=0
+args=()
+for a in "$@"; do
+  if [ "$a" = "--sanitize" ]; then sanitize=1; else args+=("$a"); fi
+done
+
 export SDL_AUDIODRIVER=dummy
-cd build-test
-ctest --output-on-failure --parallel "$(nproc)" "$@"
+if [ "$sanitize" = 1 ]; then
+  flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
+  bs_configure_and_build build-asan -DBS_BUILD_TESTS=ON -DBS_BUILD_BENCH=OFF \
+    -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
+  cd build-asan
+else
+  bs_configure_and_build build-test -DBS_BUILD_TESTS=ON -DBS_BUILD_BENCH=ON
+  cd build-test
+fi
+ctest --output-on-failure --parallel "$(nproc)" ${args[@]+"${args[@]}"}

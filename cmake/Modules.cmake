@@ -1,6 +1,10 @@
 # Warnings for our own code only; library headers come in as SYSTEM.
 add_library(bs_warnings INTERFACE)
 target_compile_options(bs_warnings INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+option(BS_WERROR "Treat warnings in our own code as errors" ON)
+if(BS_WERROR)
+  target_compile_options(bs_warnings INTERFACE -Werror)
+endif()
 
 # bs_module(<name> [DEPS targets...] [EXCLUDE files...])
 # A static library from every .cpp under the calling folder (recursively).
