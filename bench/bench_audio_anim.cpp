@@ -50,7 +50,7 @@ static void BM_AnimatorFrame(benchmark::State& state) {
         a->SetFloat("Blend", i % 2 ? 6.0f : 0.0f);
         anims.push_back(a);
     }
-    auto& sys = AnimatorSystem::Instance();
+    auto& sys = AnimatorSystem::Get();
     for (auto _ : state) sys.OnAnimate(1.0f / 120);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -1,6 +1,7 @@
 // Physics and navigation under a battle's load: one fixed step with 300 bricks lying
 // in piles, 60 bricks thrown or dropped and 6 fighters (navigation agents with
 // triggers) running through them; one crowd update with 6 and with 25 agents.
+// Reports heap allocations per step and per touching contact pair.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -15,9 +16,12 @@
 #include "platform/nav/NavMeshObstacle.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/CharacterController.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
+
+#include "CountingAllocator.h"
 
 using namespace platform;
 
@@ -87,6 +91,8 @@ void BM_PhysicsStep(benchmark::State& state) {
     nav.OnAnimate(Step);
     DropAll(falling, 0);
     int n = 0, round = 0;
+    long long pairSteps = 0;
+    const long long allocsBefore = bench::allocations.load();
     auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
         ++n;
@@ -99,14 +105,89 @@ void BM_PhysicsStep(benchmark::State& state) {
         nav.OnAnimate(Step);
         world.OnPhysicsStep(Step);
         world.OnContacts();
+        pairSteps += world.contactPairCount();
         // Keep bricks in the air: drop them again once they have had time to settle.
         if (n % 150 == 0) DropAll(falling, ++round);
     }
     ReportBudget(state, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(),
                  state.iterations());
+    // Dropping bricks again moves transforms; neither that nor the crowd should allocate per step.
+    const double allocs = static_cast<double>(bench::allocations.load() - allocsBefore);
+    state.counters["allocs_per_step"] = n ? allocs / n : 0.0;
+    state.counters["pairs_per_step"] = n ? static_cast<double>(pairSteps) / n : 0.0;
+    state.counters["allocs_per_pair"] = pairSteps ? allocs / static_cast<double>(pairSteps) : 0.0;
     state.counters["bodies"] = world.bodyCount();
 }
 BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMicrosecond);
+
+// Bricks settled in stacks on the ground, all asleep: what contacts cost when nothing moves.
+void BM_RestingBricks(benchmark::State& state) {
+    Engine engine(std::make_unique<ManualClock>(1.0 / 120.0));
+    PhysicsWorld& world = PhysicsWorld::Get();
+    GameObject* ground = GameObject::Create("Ground");
+    ground->transform().SetPosition({0, -0.5f, 0});
+    ground->AddComponent<BoxCollider>()->SetSize({60, 1, 60});
+    for (int i = 0; i < 200; ++i) {
+        int stack = i / 5, k = i % 5;
+        Brick({-18.0f + 0.9f * static_cast<float>(stack % 40), 0.15f + 0.3f * static_cast<float>(k),
+               4.0f * static_cast<float>(stack / 40)},
+              false);
+    }
+    for (int i = 0; i < 300; ++i) world.OnPhysicsStep(Step), world.OnContacts();  // settle and sleep
+    long long pairSteps = 0, steps = 0;
+    const long long allocsBefore = bench::allocations.load();
+    for (auto _ : state) {
+        world.OnPhysicsStep(Step);
+        world.OnContacts();
+        pairSteps += world.contactPairCount();
+        ++steps;
+    }
+    const double allocs = static_cast<double>(bench::allocations.load() - allocsBefore);
+    state.counters["allocs_per_step"] = steps ? allocs / static_cast<double>(steps) : 0.0;
+    state.counters["pairs_per_step"] =
+        steps ? static_cast<double>(pairSteps) / static_cast<double>(steps) : 0.0;
+    state.counters["allocs_per_pair"] = pairSteps ? allocs / static_cast<double>(pairSteps) : 0.0;
+}
+BENCHMARK(BM_RestingBricks)->Unit(benchmark::kMicrosecond);
+
+// Walking characters: 6 controllers moving and falling onto the ground each step among
+// crates, with a ground ray under each, as the player and the bots steer.
+void BM_ControllerMove(benchmark::State& state) {
+    Engine engine(std::make_unique<ManualClock>(1.0 / 120.0));
+    PhysicsWorld& world = PhysicsWorld::Get();
+    GameObject* ground = GameObject::Create("Ground");
+    ground->transform().SetPosition({0, -0.5f, 0});
+    ground->AddComponent<BoxCollider>()->SetSize({60, 1, 60});
+    for (int i = 0; i < 20; ++i) {
+        GameObject* crate = GameObject::Create("Crate");
+        float a = static_cast<float>(i) * 0.31f;
+        crate->transform().SetPosition({std::cos(a) * 5, 0.5f, std::sin(a) * 5});
+        crate->AddComponent<BoxCollider>();
+    }
+    std::vector<CharacterController*> walkers;
+    for (int i = 0; i < 6; ++i) {
+        GameObject* g = GameObject::Create("Walker");
+        g->transform().SetPosition({static_cast<float>(i) - 3, 1, 0});
+        walkers.push_back(g->AddComponent<CharacterController>());
+    }
+    int n = 0, grounded = 0;
+    const long long allocsBefore = bench::allocations.load();
+    for (auto _ : state) {
+        ++n;
+        for (size_t i = 0; i < walkers.size(); ++i) {
+            float a = static_cast<float>(n) * 0.01f + static_cast<float>(i);
+            walkers[i]->Move(Vector3{std::cos(a), -0.5f, std::sin(a)} * Step * 4.0f);
+            RaycastHit hit;
+            grounded += world.Raycast(walkers[i]->transform().position(), math::Down, hit, 2.0f) ? 1 : 0;
+        }
+        world.OnPhysicsStep(Step);
+        world.OnContacts();
+    }
+    state.counters["allocs_per_step"] =
+        n ? static_cast<double>(bench::allocations.load() - allocsBefore) / n : 0.0;
+    state.counters["grounded_share"] = n ? static_cast<double>(grounded) / (6.0 * n) : 0.0;
+}
+BENCHMARK(BM_ControllerMove)->Unit(benchmark::kMicrosecond);
 
 void BM_CrowdUpdate(benchmark::State& state) {
     Engine engine(std::make_unique<ManualClock>(1.0 / 120.0));
@@ -141,6 +222,7 @@ void BM_CrowdUpdate(benchmark::State& state) {
     };
     for (auto* a : agents) a->SetDestination({next(), 0, next()});
     int n = 0;
+    const long long allocsBefore = bench::allocations.load();
     auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
         nav.OnAnimate(1.0f / 120.0f);
@@ -151,6 +233,8 @@ void BM_CrowdUpdate(benchmark::State& state) {
     }
     ReportBudget(state, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(),
                  state.iterations());
+    state.counters["allocs_per_update"] =
+        n ? static_cast<double>(bench::allocations.load() - allocsBefore) / n : 0.0;
 }
 BENCHMARK(BM_CrowdUpdate)->Arg(6)->Arg(25)->Unit(benchmark::kMicrosecond);
 

@@ -1,5 +1,5 @@
-// Frame time of the gallery with 500 instanced bricks in a 720x1280 window.
-// Run under Xvfb for Mesa's software renderer:
+// Frame time, heap allocations and draw calls per frame of the gallery with 500
+// instanced bricks in a 720x1280 window. Run under Xvfb for Mesa's software renderer:
 //   SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 720x1280x24' ./bench_render
 #include <benchmark/benchmark.h>
 
@@ -12,6 +12,8 @@
 #include "platform/render/Display.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/WindowDisplay.h"
+
+#include "CountingAllocator.h"
 
 using namespace platform;
 
@@ -30,11 +32,17 @@ void BM_GalleryFrame(benchmark::State& state) {
                              [bricks](SceneBuild& b) { b.Step([bricks] { BuildGallery(bricks - 24); }); });
     engine.scenes().LoadScene("bench");
     engine.Run(30);  // build, warm caches and GPU buffers
+    long long allocsBefore = bench::allocations.load();
     auto start = std::chrono::steady_clock::now();
     for (auto _ : state) engine.Frame();
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] =
+        frames > 0 ? double(bench::allocations.load() - allocsBefore) / frames : 0;
+    if (auto* window = dynamic_cast<WindowDisplay*>(&display))
+        state.counters["draw_calls"] = window->lastDrawCalls();
     // Share of the 120 frames/s budget one frame takes.
-    state.counters["budget_share"] = ms / static_cast<double>(state.iterations()) / (1000.0 / 120.0);
+    state.counters["budget_share"] = ms / frames / (1000.0 / 120.0);
     state.counters["renderers"] = static_cast<double>(FindObjectsOfType<MeshRenderer>().size());
     state.counters["screen_w"] = Screen::width();
     state.counters["screen_h"] = Screen::height();

@@ -15,6 +15,6 @@ void AudioGroups::OnDestroy() {
 
 void AudioGroups::PlayStoneclip(bool rndPitch, float volume) {
     if (!AudioSource || !Stoneclip) return;
-    AudioSource->pitch = rndPitch ? platform::Random::Global().Range(0.85f, 1.15f) : 1.0f;
+    AudioSource->pitch = rndPitch ? platform::Random::Get().Range(0.85f, 1.15f) : 1.0f;
     AudioSource->PlayOneShot(Stoneclip, volume);
 }

@@ -15,7 +15,7 @@ bool AudioItem::IsActive() const {
 
 void AudioManager::EnsureMixerGroups(AudioMixerGroup*& mixer, AudioMixerGroup*& effects,
                                      AudioMixerGroup*& background) {
-    AudioMixer& m = AudioSystem::Instance().mixer();
+    AudioMixer& m = AudioSystem::Get().mixer();
     if (!mixer) mixer = &m.CreateGroup("Game", nullptr, "masterVol");
     if (!effects) effects = &m.CreateGroup("Effects", mixer, "effectsMasterVol");
     if (!background) background = &m.CreateGroup("Background", mixer, "backgroundMasterVol");
@@ -45,7 +45,7 @@ const SerializableAudioType* AudioManager::PickEntry(::AudioType type, bool rand
         if (e.AudioType == type && e.AudioClip) matches.push_back(&e);
     if (matches.empty()) return nullptr;
     if (!random) return matches.front();
-    return matches[Random::Global().Range(0, static_cast<int>(matches.size()) - 1)];
+    return matches[Random::Get().Range(0, static_cast<int>(matches.size()) - 1)];
 }
 
 AudioItem* AudioManager::PlayEntry(const SerializableAudioType& entry, bool loop, float pitch) {
@@ -132,7 +132,7 @@ bool AudioManager::IsPlaying(::AudioType audioType) const {
 
 namespace {
 void SetParam(const char* name, float dB) {
-    AudioSystem::Instance().mixer().SetFloat(name, dB);
+    AudioSystem::Get().mixer().SetFloat(name, dB);
 }
 }  // namespace
 

@@ -37,7 +37,13 @@ GameObject* ParticleManager::SpawnKeepRotation(ParticleType type, const Vector3&
     const Prefab* t = Template(type);
     if (!t) return nullptr;
     GameObject* g = Instantiate(*t, parent);
-    if (g) g->transform().SetPosition(worldPosition);
+    if (!g) return nullptr;
+    // Instantiate keeps the template's pose local to the parent; the effect should face
+    // the way its template does in the world, whatever the parent's rotation.
+    Transform& tr = g->transform();
+    const Quaternion own = tr.localRotation();
+    tr.SetRotation(own);
+    tr.SetPosition(worldPosition);
     return g;
 }
 

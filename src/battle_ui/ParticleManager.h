@@ -7,7 +7,8 @@
 #include "platform/core/Transform.h"
 
 // Spawns one-shot effects by kind, optionally under a parent and with a lifetime.
-// Where no rotation is given the effect keeps its template's own rotation.
+// Where no rotation is given the effect takes its template's own rotation in world space.
+// Without a lifetime an effect stays (callers show it again); with one it lives exactly that long.
 class ParticleManager : public platform::Component {
 public:
     platform::Prefab BulletBload, DeathBload, Soul, FuseBomb, LauncherGranade, BulletHitWall,

@@ -38,7 +38,7 @@ Status PrefsManager::SaveUserData(const User& user) {
     return st;
 }
 
-std::optional<User> PrefsManager::LoadUserData(std::string* error) {
+std::optional<User> PrefsManager::LoadUserData(std::string* error) const {
     log::Info("Load user data from storage");
     if (!CheckUserData()) return std::nullopt;
     auto fail = [&](const std::string& why) -> std::optional<User> {

@@ -23,8 +23,8 @@ public:
     // Replaces the file atomically; a failure is logged and returned.
     platform::Status SaveUserData(const User& user);
     // Nothing when the file is missing, and also when it cannot be read or parsed;
-    // then `error` (when given) says why.
-    std::optional<User> LoadUserData(std::string* error = nullptr);
+    // then `error` (when given) says why. Only reads: safe for the tools that look.
+    std::optional<User> LoadUserData(std::string* error = nullptr) const;
     void DeleteUserData();
     // Moves an unreadable save file beside the new one ("<file>.unreadable-<time>")
     // so it can still be rescued; returns where it went, empty when it could not be moved.

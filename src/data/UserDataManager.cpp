@@ -3,6 +3,7 @@
 #include "data/PrefKeys.h"
 #include "platform/core/Log.h"
 #include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Preferences.h"
 
 using namespace platform;
 
@@ -16,12 +17,22 @@ UserDataManager::UserDataManager(const std::filesystem::path& folder) : prefsMan
 
 void UserDataManager::Construct() {
     log::Info("UserData Manager created!");
+    // The markers prove something only in a store that is there and sound (or,
+    // on a real first start, not there at all). A stand-in for a locked, damaged
+    // or unusable store has lost them, and so must not cost the player the save.
+    const Preferences* store = PlayerPrefs::Get();
+    const bool vouched = store && store->vouches();
+    if (!vouched && prefsManager_.CheckUserData())
+        log::Warn(Str("The preferences store cannot vouch for the save file (",
+                      store ? store->problem() : std::string("no store in use"), "); keeping ",
+                      prefsManager_.UserDataPath(), " and loading it"));
+
     // A file whose install marker is gone belongs to an earlier install.
-    if (PlayerPrefs::GetInt(PrefKeys::UserContent, 0) == 0) prefsManager_.DeleteUserData();
+    if (vouched && PlayerPrefs::GetInt(PrefKeys::UserContent, 0) == 0) prefsManager_.DeleteUserData();
     PlayerPrefs::SetInt(PrefKeys::UserContent, 1);
 
     std::optional<User> loaded;
-    if (PlayerPrefs::GetInt(PrefKeys::NewUI, 0) == 1) {
+    if (!vouched || PlayerPrefs::GetInt(PrefKeys::NewUI, 0) == 1) {
         std::string error;
         loaded = prefsManager_.LoadUserData(&error);
         if (!loaded && !error.empty()) {
@@ -32,6 +43,8 @@ void UserDataManager::Construct() {
     }
     if (loaded) {
         UserData = std::move(*loaded);
+        // So that the next start, on a sound store, trusts the file again.
+        if (!vouched) PlayerPrefs::SetInt(PrefKeys::NewUI, 1);
         return;
     }
     UserData = User{};

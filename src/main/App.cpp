@@ -1,5 +1,7 @@
 #include "main/App.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -7,12 +9,12 @@
 #include <sstream>
 
 #include "app/flow/AnvilSceneManager.h"
-#include "main/AppOptions.h"
 #include "app/flow/ContainerManager.h"
-#include "main/PlayerTools.h"
 #include "content/app/AppScenes.h"
 #include "content/app/ShellAutoplay.h"
 #include "content/gallery/GalleryScene.h"
+#include "main/AppOptions.h"
+#include "main/PlayerTools.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -64,6 +66,25 @@ int RunGame(const AppOptions& opt, const fs::path& dataDir) {
         Engine engine(std::move(clock), opt.seed.value_or(0x5EEDu));
         engine.time().SetTargetFrameRate(120);
         Display& display = Display::Install(engine, opt.headless);
+        if (!opt.headless && display.isHeadless()) {
+            // A window nobody can see would run forever: say so and stop.
+            log::Error("No window could be opened; use --headless to run without one");
+            std::cerr << "bricksiege: no window could be opened (no display?); use --headless to run "
+                         "without one\n";
+            return 1;
+        }
+        // Ctrl-C and SIGTERM end the run between frames, so it shuts down as after a close.
+        std::atomic<int> stoppedBy{0};
+        log::SetStopHandler([&engine, &stoppedBy](int signal) {
+            stoppedBy = signal;
+            engine.PostToMainThread([&engine, signal] {
+                log::Warn(Str("Stopping on ", log::SignalName(signal)));
+                engine.Quit();
+            });
+        });
+        struct StopHandlerReset {
+            ~StopHandlerReset() { log::SetStopHandler(nullptr); }
+        } stopHandlerReset;
         AppScenes::InstallSystems(engine);
         AudioSettings audio;
         audio.headless = opt.headless || display.isHeadless();
@@ -93,6 +114,12 @@ int RunGame(const AppOptions& opt, const fs::path& dataDir) {
         if (!engine.scenes().LoadScene(first)) {
             status = 1;
         } else {
+            if (opt.headless && opt.frames < 0 && !opt.autoplay) {
+                const char* note =
+                    "running headless until interrupted (Ctrl-C); use --frames N or --autoplay";
+                log::Info(Str("Headless: ", note));
+                std::cerr << "bricksiege: " << note << std::endl;
+            }
             engine.Run(opt.frames);
             log::Info(Str("Stopped after ", engine.time().frameCount(), " frames"));
             if (bot) {
@@ -101,6 +128,8 @@ int RunGame(const AppOptions& opt, const fs::path& dataDir) {
                 std::cout << summary << std::endl;
             }
             if (!opt.screenshot.empty() && !display.SaveScreenshot(opt.screenshot)) status = 1;
+            // Stopped by a signal: the shell's convention for it.
+            if (int signal = stoppedBy.load()) status = 128 + signal;
         }
         AnvilSceneManager::Reset();
         sdk::Sdk::Use(nullptr, nullptr);
@@ -130,7 +159,10 @@ int Main(int argc, char** argv) {
         return 0;
     }
 
-    Result<fs::path> folder = DataFolder::Prepare(opt.dataDir);
+    // The dump tools only look: they create, clear and write nothing, not even a log file.
+    const bool lookOnly = opt.dumpSave || opt.dumpPrefs;
+    Result<fs::path> folder =
+        lookOnly ? DataFolder::OpenReadOnly(opt.dataDir) : DataFolder::Prepare(opt.dataDir);
     if (!folder) {
         std::cerr << "bricksiege: " << folder.error() << "\n";
         return 1;
@@ -139,16 +171,23 @@ int Main(int argc, char** argv) {
     DataFolder::Set(dataDir);
     if (!opt.assetsDir.empty()) Assets::SetRoot(opt.assetsDir);
 
-    const bool tool = opt.dumpSave || opt.dumpPrefs || opt.reset;
     LogLevel level = LogLevel::Info;
     log::ParseLevel(opt.logLevel, level);
-    // The tools print to stdout; their log stays in the file only.
-    log::Init(dataDir, level, !tool);
+    if (lookOnly) {
+        // Their answer goes to stdout; only trouble goes to stderr.
+        log::Init({}, std::max(level, LogLevel::Warn), true);
+    } else {
+        // --reset talks on stdout; its log stays in the file only.
+        log::Init(dataDir, level, !opt.reset);
+    }
+    log::InstallSignalHandlers();
     log::Info(Str("Brick Siege ", BS_VERSION, " — data folder ", dataDir.string()));
 
     int status = 0;
     {
-        Preferences prefs(Preferences::DefaultPath());
+        PreferencesOptions prefsOptions;
+        prefsOptions.readOnly = lookOnly;
+        Preferences prefs(Preferences::DefaultPath(), prefsOptions);
         PlayerPrefs::Use(&prefs);
         if (opt.dumpSave)
             status = DumpSave(dataDir, std::cout, std::cerr);

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "data/PrefsManager.h"
+#include "platform/storage/AtomicFile.h"
 #include "platform/storage/Preferences.h"
 
 namespace fs = std::filesystem;
@@ -55,6 +56,8 @@ int ResetPlayerData(const fs::path& dataDir, platform::Preferences& prefs, bool 
             if (fs::remove(it->path(), rm)) ++removed;
         }
     }
+    // A crash mid-write leaves temporaries of the atomic write behind; a reset clears them too.
+    removed += platform::RemoveStaleAtomicTemps(dataDir);
     prefs.DeleteAll();
     out << "Deleted the player's data (" << removed << " files and every preference).\n";
     return 0;

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "ShellFixture.h"
-#include "app/tasks/AnvilCouroutine.h"
 #include "app/flow/AnvilSceneManager.h"
 #include "app/flow/SceneTransition.h"
 #include "app/flow/Transition.h"
 #include "app/flow/TransitionController.h"
+#include "app/tasks/AnvilCouroutine.h"
 #include "content/app/ShellAutoplay.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
@@ -58,6 +58,33 @@ TEST(SceneFlow, InterstitialsOnlyWhenLeavingTheGameScene) {
     EXPECT_EQ(shell.sdk.interstitials.size(), 1u);
     EXPECT_EQ(AnvilSceneManager::_sceneList,
               (std::deque<AnvilScene>{AnvilScene::Game, AnvilScene::Meta, AnvilScene::Game}));
+}
+
+TEST(SceneFlow, ASecondChangeWhileTheCoverIsUpIsIgnored) {
+    Shell shell;
+    shell.world->engine().scenes().LoadScene("Opening");
+    ASSERT_TRUE(shell.WaitForScene("Game"));
+    auto* standart = SceneTransition::Singleton->StandartTransition;
+    ASSERT_TRUE(shell.world->StepUntil([&] { return !SceneTransition::Singleton->InProgress(); }, 600));
+    test::LogCapture logs;
+    // Two taps one frame apart, then one more while the Meta scene is loading behind the cover.
+    SceneTransition::Singleton->TranslateScene(AnvilScene::Meta, false, "FS_OnWin", false);
+    shell.world->Step();
+    SceneTransition::Singleton->TranslateScene(AnvilScene::Meta, false, "FS_OnWin", false);
+    ASSERT_TRUE(shell.world->StepUntil([&] { return standart->animator->speed == 0; }, 300));
+    SceneTransition::Singleton->TranslateScene(AnvilScene::Game, false, "FS_Restart", true);
+    ASSERT_TRUE(shell.WaitForScene("Meta"));
+    shell.world->StepSeconds(3);
+    EXPECT_EQ(shell.Active(), "Meta");
+    EXPECT_EQ(shell.sdk.interstitials, std::vector<std::string>{"FS_OnWin"});
+    EXPECT_EQ(AnvilSceneManager::_sceneList, (std::deque<AnvilScene>{AnvilScene::Game, AnvilScene::Meta}));
+    EXPECT_TRUE(logs.Contains("a change to Meta is in progress; the change to Meta is ignored"));
+    EXPECT_TRUE(logs.Contains("the change to Game is ignored"));
+
+    // Once uncovered, the next change goes through.
+    EXPECT_FALSE(SceneTransition::Singleton->InProgress());
+    SceneTransition::Singleton->TranslateScene(AnvilScene::Game, false, "", false);
+    EXPECT_TRUE(shell.WaitForScene("Game"));
 }
 
 TEST(SceneFlow, NoInterstitialAvailableStillChangesScene) {

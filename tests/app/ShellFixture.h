@@ -7,8 +7,9 @@
 
 #include "app/flow/AnvilSceneManager.h"
 #include "app/flow/ContainerManager.h"
-#include "app/variants/M_Ads.h"
 #include "app/flow/Transition.h"
+#include "app/variants/M_Ads.h"
+#include "app/variants/RewardedVideo.h"
 #include "content/app/AppScenes.h"
 #include "data/NrbfStream.h"
 #include "data/PrefsManager.h"
@@ -44,9 +45,31 @@ public:
     void SetInterstitialDisplayConditions(float a, float b, int c, float d) override {
         conditions = {a, b, static_cast<float>(c), d};
     }
-    bool IsRewardedVideoAvailable() override { return true; }
-    void ShowRewardedVideo(std::function<void(bool)> done, const std::string&) override {
-        if (done) done(true);
+    // How the fake answers a rewarded request: at once, at once and then again (a faulty
+    // vendor SDK), or not until the test answers through `heldRewarded`.
+    enum class Answer { AtOnce, Twice, Held };
+    Answer rewardedAnswer = Answer::AtOnce;
+    bool rewardedWatched = true;
+    bool rewardedAvailable = true;
+    std::vector<std::string> rewardedRequests;
+    std::vector<std::function<void(bool)>> heldRewarded;
+
+    bool IsRewardedVideoAvailable() override { return rewardedAvailable; }
+    void ShowRewardedVideo(std::function<void(bool)> done, const std::string& placement) override {
+        rewardedRequests.push_back(placement);
+        if (!done) return;
+        switch (rewardedAnswer) {
+            case Answer::AtOnce:
+                done(rewardedWatched);
+                break;
+            case Answer::Twice:
+                done(rewardedWatched);
+                done(!rewardedWatched);
+                break;
+            case Answer::Held:
+                heldRewarded.push_back(std::move(done));
+                break;
+        }
     }
     platform::EventHandle SubscribeRewardedVideoLoaded(std::function<void(bool)>) override { return {}; }
     void UnsubscribeRewardedVideoLoaded(platform::EventHandle) override {}
@@ -81,6 +104,7 @@ public:
         Transition::OnCloseUnlockPanel.Clear();
         M_Ads::OnRewardedReturn.Clear();
         M_Ads::OnRewardedAvaileableChanged.Clear();
+        RewardedVideo::Reset();
         platform::sdk::Sdk::Use(nullptr, nullptr);
         platform::PlayerPrefs::Use(nullptr);
         prefs.reset();

@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
 
+#include "app/flow/LevelFileRule.h"
 #include "app/tasks/AsyncRun.h"
+#include "app/tasks/FixedSizedQueue.h"
+#include "app/tasks/LogManager.h"
 #include "app/util/Converter.h"
 #include "app/util/ExtensionMethodsList.h"
 #include "app/util/Extensions.h"
-#include "app/tasks/FixedSizedQueue.h"
-#include "app/flow/LevelFileRule.h"
-#include "app/tasks/LogManager.h"
 #include "app/util/SingleInstance.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
@@ -121,6 +126,35 @@ TEST(FixedSizedQueue, ManyWritersNeverExceedTheLimit) {
         });
     for (auto& w : writers) w.join();
     EXPECT_EQ(q.GetReadOnlyCollection().size(), 16u);
+}
+
+TEST(AsyncRun, DroppingTheResultOfALongTaskDoesNotWaitForIt) {
+    // The work waits for the test's release (a bounded wait, so a blocking drop ends
+    // the test with a failure rather than a hang).
+    struct Gate {
+        std::mutex m;
+        std::condition_variable cv;
+        bool released = false;
+        std::atomic<int> finished{0};
+    };
+    auto gate = std::make_shared<Gate>();
+    auto longWork = [gate] {
+        std::unique_lock lock(gate->m);
+        gate->cv.wait_for(lock, std::chrono::seconds(5), [&] { return gate->released; });
+        ++gate->finished;
+    };
+    AsyncRun::StartFunction(longWork);
+    AsyncRun::Delayed(longWork, 0);
+    AsyncRun::DelayedFunc(longWork, 0);
+    EXPECT_EQ(gate->finished.load(), 0) << "a dropped result waited for its work";
+    {
+        std::lock_guard lock(gate->m);
+        gate->released = true;
+    }
+    gate->cv.notify_all();
+    for (int i = 0; i < 500 && gate->finished.load() < 3; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(gate->finished.load(), 3);
 }
 
 TEST(AsyncRun, FailuresAreLoggedAndTheTaskStillCompletes) {

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "ShellFixture.h"
+#include "app/flow/SceneTransition.h"
+#include "app/variants/AdPlacements.h"
 #include "app/variants/AddsManager.h"
 #include "app/variants/M_AB.h"
 #include "app/variants/M_Ads.h"
 #include "app/variants/M_Events.h"
+#include "app/variants/RewardedVideo.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dropdown.h"
@@ -51,12 +54,48 @@ TEST(M_AB, StartAsksTheSdkAndStartsTheGame) {
     Shell shell;
     shell.sdk.cohort = "NewCamera";
     shell.sdk.tests = {"NewCamera"};
+    test::LogCapture logs;
     shell.world->engine().scenes().LoadScene("Opening");
     ASSERT_TRUE(shell.WaitForScene("Game"));
     ASSERT_NE(M_AB::Singleton(), nullptr);
     EXPECT_EQ(M_AB::Singleton()->CurrentAB, AB::NewCamera);
     EXPECT_EQ(M_AB::Singleton()->ABList.size(), 10u);
     EXPECT_EQ(M_AB::Singleton()->ABList.back(), "Tournament");
+    EXPECT_TRUE(logs.Contains("M_AB: variant NewCamera for cohort NewCamera"));
+}
+
+TEST(M_AB, AnUnknownCohortHasAReadableName) {
+    Shell shell;
+    shell.sdk.cohort = "Mystery";
+    shell.sdk.tests = {"Mystery"};
+    test::LogCapture logs;
+    shell.world->engine().scenes().LoadScene("Opening");
+    ASSERT_TRUE(shell.WaitForScene("Game"));
+    EXPECT_EQ(static_cast<int>(M_AB::Singleton()->CurrentAB), -1);
+    EXPECT_EQ(M_AB::CurrentABName(), "Unknown");
+    EXPECT_TRUE(logs.Contains("M_AB: variant Unknown for cohort Mystery"));
+    M_Events::I()->CurrentAB(M_AB::CurrentABName());
+    shell.world->Step(3);
+    EXPECT_EQ(shell.sdk.designEvents, std::vector<std::string>{"CurrentAB:Unknown"});
+}
+
+TEST(M_AB, EveryVisitToTheOpeningSceneStartsTheGame) {
+    // Straight through the scene manager, and through the scene transition, whose
+    // uncovering would refuse a change asked for too early.
+    for (bool throughTransition : {false, true}) {
+        Shell shell;
+        shell.world->engine().scenes().LoadScene("Opening");
+        ASSERT_TRUE(shell.WaitForScene("Game"));
+        M_AB* ab = M_AB::Singleton();
+        shell.world->StepSeconds(1);
+        if (throughTransition)
+            SceneTransition::Singleton->TranslateScene(AnvilScene::Opening, true, "", false);
+        else
+            shell.world->engine().scenes().LoadScene("Opening");
+        ASSERT_TRUE(shell.WaitForScene("Opening")) << throughTransition;
+        EXPECT_TRUE(shell.WaitForScene("Game")) << throughTransition;
+        EXPECT_EQ(M_AB::Singleton(), ab) << "one M_AB for the run";
+    }
 }
 
 TEST(M_AB, WithoutDebugTheTestersListStaysHidden) {
@@ -201,4 +240,79 @@ TEST(AddsManager, SetsPacingAndChainsPrivacyIntoCrossPromo) {
     test::LogCapture logs;
     privacyButton.Invoke();
     EXPECT_TRUE(logs.Contains("Cross Promo Success"));
+}
+
+TEST(RewardedVideo, CompletesOnceOnALaterFrameWithTimeStoppedMeanwhile) {
+    struct Case {
+        const char* what;
+        FakeSdk::Answer answer;
+        bool watched;
+    } cases[] = {
+        {"answered inside the request", FakeSdk::Answer::AtOnce, true},
+        {"answered twice", FakeSdk::Answer::Twice, true},
+        {"closed early", FakeSdk::Answer::AtOnce, false},
+        {"answered frames later", FakeSdk::Answer::Held, true},
+    };
+    for (const auto& c : cases) {
+        Shell shell;
+        GameObject::Create("M_Events")->AddComponent<M_Events>();
+        shell.sdk.rewardedAnswer = c.answer;
+        shell.sdk.rewardedWatched = c.watched;
+        auto& time = shell.world->time();
+        time.SetTimeScale(1.1f);
+        shell.world->Step();
+        std::vector<bool> results;
+        float scaleSeen = -1;
+        const int askedAt = time.frameCount();
+        int doneAt = -1;
+        ASSERT_TRUE(RewardedVideo::Show(AdPlacements::RV_Claim, [&](bool watched) {
+            results.push_back(watched);
+            scaleSeen = time.timeScale();
+            doneAt = time.frameCount();
+        })) << c.what;
+        EXPECT_TRUE(results.empty()) << c.what;
+        EXPECT_EQ(time.timeScale(), 0.0f) << c.what;
+        EXPECT_TRUE(RewardedVideo::IsShowing()) << c.what;
+        shell.world->Step(2);
+        if (c.answer == FakeSdk::Answer::Held) {
+            EXPECT_TRUE(results.empty());
+            EXPECT_EQ(time.timeScale(), 0.0f);
+            ASSERT_EQ(shell.sdk.heldRewarded.size(), 1u);
+            shell.sdk.heldRewarded[0](c.watched);
+            shell.sdk.heldRewarded[0](!c.watched);
+        }
+        shell.world->Step(3);
+        EXPECT_EQ(results, std::vector<bool>{c.watched}) << c.what;
+        EXPECT_GT(doneAt, askedAt) << c.what;
+        EXPECT_FLOAT_EQ(scaleSeen, 1.1f) << c.what;
+        EXPECT_FLOAT_EQ(time.timeScale(), 1.1f) << c.what;
+        EXPECT_FALSE(RewardedVideo::IsShowing()) << c.what;
+        EXPECT_EQ(shell.sdk.rewardedRequests, std::vector<std::string>{"RV_Claim"}) << c.what;
+        EXPECT_EQ(shell.sdk.designEvents, std::vector<std::string>{"RewardedVideoShow:RV_Claim"}) << c.what;
+    }
+}
+
+TEST(RewardedVideo, RefusedWhenNoneIsReadyOrOneIsOnScreen) {
+    Shell shell;
+    GameObject::Create("M_Events")->AddComponent<M_Events>();
+    auto& time = shell.world->time();
+    time.SetTimeScale(1.1f);
+    int calls = 0;
+    shell.sdk.rewardedAvailable = false;
+    EXPECT_FALSE(RewardedVideo::IsAvailable());
+    EXPECT_FALSE(RewardedVideo::Show(AdPlacements::RW_FreeMoney, [&](bool) { ++calls; }));
+    EXPECT_FLOAT_EQ(time.timeScale(), 1.1f);
+
+    shell.sdk.rewardedAvailable = true;
+    shell.sdk.rewardedAnswer = FakeSdk::Answer::Held;
+    EXPECT_TRUE(RewardedVideo::Show(AdPlacements::RW_Revive, [&](bool) { ++calls; }));
+    EXPECT_FALSE(RewardedVideo::IsAvailable());
+    EXPECT_FALSE(RewardedVideo::Show(AdPlacements::RV_Bricks, [&](bool) { ++calls; }));
+    shell.world->Step(4);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(shell.sdk.rewardedRequests, std::vector<std::string>{"RW_Revive"});
+    EXPECT_EQ(shell.sdk.designEvents, std::vector<std::string>{"RewardedVideoShow:RW_Revive"});
+    shell.sdk.heldRewarded.at(0)(false);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(RewardedVideo::IsAvailable());
 }

@@ -3,6 +3,7 @@
 #include "battle_ui/FructuredParticleManager.h"
 #include "battle_ui/ParticleManager.h"
 #include "battle_ui/SelfDestroyAnimComponent.h"
+#include "content/app/EffectPrefabs.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/ParticleSystem.h"
@@ -76,6 +77,65 @@ TEST_F(Effects, RotationIsTheTemplatesUnlessGiven) {
     auto* parent = world.Create("P");
     GameObject* under = manager->SpawnParticle(ParticleType::Smoke, Vector3(0), 1.0f, &parent->transform());
     EXPECT_EQ(under->transform().parent(), &parent->transform());
+}
+
+TEST_F(Effects, UnderARotatedParentAnEffectWithoutRotationFacesLikeItsTemplate) {
+    auto* parent = world.Create("Turned");
+    parent->transform().SetRotation(math::Euler(0, 45, 0));
+    parent->transform().SetPosition({5, 0, 0});
+    const Quaternion own = math::Euler(0, 90, 0);
+    GameObject* spawned[] = {
+        manager->SpawnParticle(ParticleType::Smoke, Vector3(1, 0, 0), &parent->transform(), Space::World),
+        manager->SpawnParticle(ParticleType::Smoke, Vector3(1, 0, 0), &parent->transform(), Space::Self),
+        manager->SpawnParticle(ParticleType::Smoke, Vector3(1, 0, 0), 2.0f, &parent->transform()),
+    };
+    for (GameObject* g : spawned) {
+        ASSERT_TRUE(g);
+        EXPECT_EQ(g->transform().parent(), &parent->transform());
+        EXPECT_NEAR(math::Angle(g->transform().rotation(), own), 0, 1e-2);
+    }
+    EXPECT_NEAR(math::Distance(spawned[0]->transform().position(), Vector3(1, 0, 0)), 0, 1e-4);
+}
+
+// The game's own templates: short particle bursts that end long before a long lifetime.
+class GameEffects : public ::testing::Test {
+protected:
+    GameEffects() {
+        manager = world.Create("ParticleManager")->AddComponent<ParticleManager>();
+        EffectPrefabs::Fill(*manager);
+    }
+    static bool AnyAlive(GameObject& g) {
+        for (auto* ps : g.GetComponentsInChildren<ParticleSystem>(true))
+            if (ps->isAlive()) return true;
+        return false;
+    }
+    test::TestWorld world;
+    ParticleManager* manager;
+};
+
+TEST_F(GameEffects, WithoutALifetimeTheEffectStaysAndCanBeShownAgain) {
+    Ref<GameObject> kept = manager->SpawnParticle(ParticleType::FuseBomb, Vector3(0));
+    ASSERT_TRUE(kept);
+    world.StepSeconds(8);
+    ASSERT_TRUE(kept);
+    EXPECT_FALSE(AnyAlive(*kept));  // the burst is over, the effect is still there
+    for (auto* ps : kept->GetComponentsInChildren<ParticleSystem>(true)) ps->Play();
+    world.Step();
+    EXPECT_TRUE(AnyAlive(*kept));
+}
+
+TEST_F(GameEffects, ALongLifetimeOutlivesTheParticles) {
+    Ref<GameObject> timed = manager->SpawnParticle(ParticleType::Smoke, Vector3(0), 6.0f);
+    Ref<GameObject> rotated =
+        manager->SpawnParticle(ParticleType::itemPick, Vector3(0), 6.0f, math::Euler(0, 30, 0));
+    ASSERT_TRUE(timed && rotated);
+    world.StepSeconds(5.8);
+    EXPECT_TRUE(timed);
+    EXPECT_TRUE(rotated);
+    EXPECT_FALSE(AnyAlive(*timed));
+    world.StepSeconds(0.4);
+    EXPECT_FALSE(timed);
+    EXPECT_FALSE(rotated);
 }
 
 TEST(SelfDestroyAnimComponent, RemovesTheAnimatedObjectsParentOnExit) {

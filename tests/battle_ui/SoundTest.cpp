@@ -90,7 +90,7 @@ TEST_F(Sound, StopAtOnceAndWithAFade) {
 }
 
 TEST_F(Sound, MixerSwitches) {
-    AudioMixer& mixer = AudioSystem::Instance().mixer();
+    AudioMixer& mixer = AudioSystem::Get().mixer();
     auto value = [&](const char* p) {
         float dB = 123;
         EXPECT_TRUE(mixer.GetFloat(p, dB)) << p;

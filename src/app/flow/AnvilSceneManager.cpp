@@ -33,7 +33,7 @@ Routine LoadRoutine(AnvilScene scene) {
         AnvilSceneManager::OnProgressChangedCallback.Invoke(op->progress() * 50.0f);
         co_await NextFrame();
     }
-    AnvilSceneManager::OnProgressChangedCallback.Invoke(static_cast<float>(Random::Global().Range(90, 99)));
+    AnvilSceneManager::OnProgressChangedCallback.Invoke(static_cast<float>(Random::Get().Range(90, 99)));
     op->allowSceneActivation = true;
     // Plain pointers in the awaited predicate: g++ 12 mishandles owning captures there.
     AsyncOperation* raw = op.get();

@@ -14,8 +14,21 @@ void SceneTransition::OnDestroy() {
     if (Singleton == this) Singleton = nullptr;
 }
 
+bool SceneTransition::InProgress() const {
+    return (StandartTransition && StandartTransition->InProgress()) ||
+           (MetaTransition && MetaTransition->InProgress());
+}
+
 void SceneTransition::TranslateScene(AnvilScene scene, bool hideInterStatial, const std::string& FS_Type,
                                      bool ForceLoadMetaTransition) {
+    // One change at a time, whichever cover carries it.
+    for (Transition* busy : {StandartTransition, MetaTransition}) {
+        if (busy && busy->InProgress()) {
+            log::Warn(Str("SceneTransition: a change to ", AnvilSceneName(busy->targetScene),
+                          " is in progress; the change to ", AnvilSceneName(scene), " is ignored"));
+            return;
+        }
+    }
     bool fromMeta = Engine::Get().scenes().GetActiveScene().buildIndex() == 1;
     Transition* t = (fromMeta || ForceLoadMetaTransition) ? MetaTransition : StandartTransition;
     if (!t) {

@@ -14,8 +14,11 @@ public:
     Transition* StandartTransition = nullptr;
     Transition* MetaTransition = nullptr;
 
+    // Ignored (and logged) while either transition is still carrying a change.
     void TranslateScene(AnvilScene scene, bool hideInterStatial, const std::string& FS_Type,
                         bool ForceLoadMetaTransition);
+    // A change requested whose target has not yet loaded.
+    bool InProgress() const;
 
 protected:
     void Awake() override;

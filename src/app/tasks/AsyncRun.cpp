@@ -2,26 +2,44 @@
 
 #include <chrono>
 #include <cmath>
+#include <exception>
+#include <memory>
 #include <thread>
 
 #include "platform/core/Log.h"
 
+namespace {
+
+// A detached thread and a promise: unlike std::async's future, the result handed back
+// does not wait for the work when the caller drops it.
+std::shared_future<void> Detached(std::function<void()> work) {
+    auto promise = std::make_shared<std::promise<void>>();
+    std::shared_future<void> result = promise->get_future().share();
+    std::thread([promise, work = std::move(work)] {
+        try {
+            if (work) work();
+            promise->set_value();
+        } catch (...) {
+            promise->set_exception(std::current_exception());
+        }
+    }).detach();
+    return result;
+}
+
+}  // namespace
+
 std::shared_future<void> AsyncRun::StartFunction(std::function<void()> function) {
-    return std::async(
-               std::launch::async,
-               [function = std::move(function)] {
-                   try {
-                       if (function) function();
-                   } catch (const TaskError& e) {
-                       platform::log::Error(std::string("Task Exception: ") + e.what() +
-                                            ", ErrorId: " + e.ErrorId);
-                   } catch (const std::exception& e) {
-                       platform::log::Error(std::string("Task Exception: ") + e.what() + ", ErrorId: ");
-                   } catch (...) {
-                       platform::log::Error("Task Exception: unknown, ErrorId: ");
-                   }
-               })
-        .share();
+    return Detached([function = std::move(function)] {
+        try {
+            if (function) function();
+        } catch (const TaskError& e) {
+            platform::log::Error(std::string("Task Exception: ") + e.what() + ", ErrorId: " + e.ErrorId);
+        } catch (const std::exception& e) {
+            platform::log::Error(std::string("Task Exception: ") + e.what() + ", ErrorId: ");
+        } catch (...) {
+            platform::log::Error("Task Exception: unknown, ErrorId: ");
+        }
+    });
 }
 
 std::shared_future<void> AsyncRun::Delayed(std::function<void()> action, float delay) {
@@ -33,10 +51,8 @@ std::shared_future<void> AsyncRun::Delayed(std::function<void()> action, float d
 }
 
 std::shared_future<void> AsyncRun::DelayedFunc(std::function<void()> action, int delay) {
-    return std::async(std::launch::async,
-                      [action = std::move(action), delay] {
-                          if (delay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
-                          if (action) action();
-                      })
-        .share();
+    return Detached([action = std::move(action), delay] {
+        if (delay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+        if (action) action();
+    });
 }

@@ -13,7 +13,8 @@ public:
 };
 
 // Background work off the main thread; failures are logged, never thrown back.
-// The work must not touch engine objects.
+// The work must not touch engine objects. Dropping the returned result never waits
+// for the work: the main thread goes on at once.
 class AsyncRun {
 public:
     // Runs `function` on a new thread; a failure logs

@@ -22,7 +22,7 @@ public:
     static std::optional<std::vector<T>> GetDistinctRandomValues(const std::vector<T>& source, int amount) {
         if (amount < 0 || static_cast<int>(source.size()) < amount) return std::nullopt;
         std::vector<T> pool = source, out;
-        auto& rng = platform::Random::Global();
+        auto& rng = platform::Random::Get();
         for (int i = 0; i < amount; ++i) {
             int k = rng.Range(0, static_cast<int>(pool.size()) - 1);
             out.push_back(pool[k]);
@@ -34,7 +34,7 @@ public:
     template <class T>
     static std::optional<T> GetRandomValue(const std::vector<T>& list) {
         if (list.empty()) return std::nullopt;
-        return list[platform::Random::Global().Range(0, static_cast<int>(list.size()) - 1)];
+        return list[platform::Random::Get().Range(0, static_cast<int>(list.size()) - 1)];
     }
 
     // a > 0: the last a elements move to the front; a <= 0: the first |a| to the end.
@@ -54,7 +54,7 @@ public:
     template <class T>
     static void Shuffle(std::vector<T>* list) {
         if (!list) return platform::log::Error("Can't shuffle, the list is null");
-        auto& rng = platform::Random::Global();
+        auto& rng = platform::Random::Get();
         for (int i = static_cast<int>(list->size()) - 1; i > 0; --i)
             std::swap((*list)[i], (*list)[rng.Range(0, i)]);
     }

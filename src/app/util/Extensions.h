@@ -11,7 +11,7 @@
 class Extensions {
 public:
     // The engine's generator, so one seed replays a run.
-    static platform::Random& Rand() { return platform::Random::Global(); }
+    static platform::Random& Rand() { return platform::Random::Get(); }
 
     template <class T>
     static T* GetOrAddComponent(platform::GameObject& object) {

@@ -15,10 +15,11 @@ enum class AB : int {
     ChildCount = 10,  // the number of variants, not a variant
 };
 
+// "Unknown" for a cohort the game has no variant for (-1), so events and logs stay readable.
 inline const char* ABName(AB ab) {
     static const char* const names[] = {"Control1",    "Ranking",   "Meta",           "Halftime",
                                         "MetaRanking", "NewCamera", "ShootingBricks", "FSOnUpgrade",
                                         "Balancing",   "Tournament"};
     int i = static_cast<int>(ab);
-    return i >= 0 && i < 10 ? names[i] : "";
+    return i >= 0 && i < 10 ? names[i] : "Unknown";
 }

@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "app/flow/OpeningInstaller.h"
+#include "app/flow/SceneTransition.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/sdk/Sdk.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dropdown.h"
@@ -20,6 +23,11 @@ bool M_AB::CurrentABCheck(AB aB) {
     if (aB == AB::MetaRanking) return true;
     M_AB* ab = Singleton();
     return ab && ab->CurrentAB == aB;
+}
+
+std::string M_AB::CurrentABName() {
+    M_AB* ab = Singleton();
+    return ABName(ab ? ab->CurrentAB : static_cast<AB>(-1));
 }
 
 AB M_AB::ChooseVariant(const std::string* cohort, const std::vector<std::string>& testNames, AB fallback) {
@@ -43,6 +51,9 @@ GameObject* M_AB::Panel() const {
 
 void M_AB::Awake() {
     II = this;
+    // M_AB outlives the Opening scene; a later visit to it must start the game again.
+    sceneLoadedHandle_ =
+        Engine::Get().scenes().sceneLoaded.Subscribe([this](Scene& scene) { OnSceneLoaded(scene); });
     if (!IsDebug) {
         if (GameObject* panel = Panel()) panel->SetActive(false);
         return;
@@ -76,18 +87,47 @@ void M_AB::Start() {
     std::optional<std::string> cohort = sdk.GetCohort();
     CurrentAB = ChooseVariant(cohort ? &*cohort : nullptr,
                               cohort ? sdk.GetABTests() : std::vector<std::string>{}, CurrentAB);
-    if (auto* installer = OpeningInstaller::Current()) installer->Initialize();
+    chosen_ = true;
+    log::Info(Str("M_AB: variant ", ABName(CurrentAB), cohort ? " for cohort " + *cohort : " (no cohort)"));
+    InitializeOpening();
 }
 
 void M_AB::ChangeAB() {
     ui::Dropdown* dropdown = ABChangeDropdown.get();
     if (!dropdown) return;
     CurrentAB = static_cast<AB>(dropdown->value());
-    if (auto* installer = OpeningInstaller::Current()) installer->Initialize();
+    chosen_ = true;
+    log::Info(Str("M_AB: variant ", ABName(CurrentAB), " chosen by the tester"));
+    InitializeOpening();
     if (GameObject* panel = Panel()) panel->SetActive(false);
 }
 
+void M_AB::OnSceneLoaded(Scene& scene) {
+    // The first visit starts the game from Start (or the tester's pick).
+    if (chosen_ && scene.buildIndex() == 0) InitializeOpening();
+}
+
+namespace {
+bool TransitionBusy() {
+    return SceneTransition::Singleton && SceneTransition::Singleton->InProgress();
+}
+}  // namespace
+
+void M_AB::InitializeOpening() {
+    StopRoutine(initializeRoutine_);
+    initializeRoutine_ = {};
+    if (!TransitionBusy()) {
+        if (auto* installer = OpeningInstaller::Current()) installer->Initialize();
+        return;
+    }
+    initializeRoutine_ = StartRoutine([]() -> Routine {
+        co_await WaitWhile([] { return TransitionBusy(); });
+        if (auto* installer = OpeningInstaller::Current()) installer->Initialize();
+    }());
+}
+
 void M_AB::OnDestroy() {
+    if (auto* engine = Engine::TryGet()) engine->scenes().sceneLoaded.Unsubscribe(sceneLoadedHandle_);
     if (ui::Dropdown* dropdown = ABChangeDropdown.get())
         dropdown->onValueChanged.Unsubscribe(dropdownHandle_);
     if (ui::Button* reset = ResetButton.get()) reset->onClick.Unsubscribe(resetHandle_);

@@ -9,6 +9,7 @@
 
 namespace platform {
 class GameObject;
+class Scene;
 namespace ui {
 class Button;
 class Dropdown;
@@ -31,6 +32,8 @@ public:
 
     // MetaRanking counts as active in every run; any other variant only when current.
     static bool CurrentABCheck(AB aB);
+    // The current variant's name for events and logs; "Unknown" for -1 or without M_AB.
+    static std::string CurrentABName();
     static bool IsWinAB(AB aB) { return aB == AB::MetaRanking; }
 
     // The variant a cohort selects, given the SDK's test names; `fallback` when the
@@ -50,5 +53,11 @@ protected:
 
 private:
     platform::GameObject* Panel() const;
-    platform::EventHandle dropdownHandle_, resetHandle_;
+    // Opening's installer picks the first scene; it waits while a scene change is still
+    // uncovering, which would refuse the new one.
+    void InitializeOpening();
+    void OnSceneLoaded(platform::Scene& scene);
+    platform::EventHandle dropdownHandle_, resetHandle_, sceneLoadedHandle_;
+    platform::RoutineHandle initializeRoutine_;
+    bool chosen_ = false;  // the variant of this run is fixed
 };

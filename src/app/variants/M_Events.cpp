@@ -1,5 +1,6 @@
 #include "app/variants/M_Events.h"
 
+#include "app/variants/AB.h"
 #include "data/PrefKeys.h"
 #include "platform/core/GameObject.h"
 #include "platform/sdk/Sdk.h"
@@ -38,7 +39,7 @@ void M_Events::SendLater(std::string eventName) {
 void M_Events::CurrentAB(const std::string& type) {
     if (PlayerPrefs::GetInt(PrefKeys::FirstAB, PrefKeys::FirstABDefault) != 0) return;
     PlayerPrefs::SetInt(PrefKeys::FirstAB, 1);
-    SendLater("CurrentAB:" + type);
+    SendLater("CurrentAB:" + (type.empty() ? std::string(ABName(static_cast<AB>(-1))) : type));
 }
 
 void M_Events::TournamentFirstBattle() {

@@ -10,7 +10,8 @@ public:
     static inline M_Events* II = nullptr;
     static M_Events* I();
 
-    // Once per installation; sent three frames later.
+    // Once per installation; sent three frames later. `type` is the variant's name
+    // (M_AB::CurrentABName); an empty one is sent as "Unknown".
     void CurrentAB(const std::string& type);
     void TournamentFirstBattle();
     void UpgradeMeta(int step);

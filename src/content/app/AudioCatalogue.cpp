@@ -24,7 +24,7 @@ float VolumeOf(AudioType t) {
 }  // namespace
 
 void AudioCatalogue::Fill(AudioManager& m) {
-    SoundLibrary& lib = AudioSystem::Instance().sounds();
+    SoundLibrary& lib = AudioSystem::Get().sounds();
     m.AllAudioTypes.clear();
     for (int i = 1; i <= 12; ++i) {
         auto type = static_cast<AudioType>(i);
@@ -39,6 +39,6 @@ void AudioCatalogue::Fill(AudioManager& m) {
 }
 
 void AudioCatalogue::Fill(AudioGroups& g) {
-    SoundLibrary& lib = AudioSystem::Instance().sounds();
+    SoundLibrary& lib = AudioSystem::Get().sounds();
     if (lib.Has("Stone")) g.Stoneclip = lib.Get("Stone");
 }

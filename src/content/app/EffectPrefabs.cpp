@@ -10,17 +10,6 @@ using namespace platform;
 
 namespace {
 
-// Removes a spawned effect once every particle system in it has finished.
-class EffectAutoDestroy : public Component {
-protected:
-    void LateUpdate() override {
-        if (gameObject().IsDestroyRequested()) return;
-        for (auto* ps : gameObject().GetComponentsInChildren<ParticleSystem>(true))
-            if (ps->isAlive()) return;
-        Destroy(&gameObject());
-    }
-};
-
 struct Look {
     Color start, end;
     float size, sizeMax, speed, speedMax, life, lifeMax, gravity, drag;
@@ -114,7 +103,8 @@ void Build(ParticleType type, GameObject& root) {
                             S::Sphere, 0.25f, 0});
             break;
     }
-    root.AddComponent<EffectAutoDestroy>();
+    // No self-removal here: a spawned effect lives for the lifetime its caller gives,
+    // and one spawned without a lifetime is kept so the caller can play it again.
 }
 
 }  // namespace

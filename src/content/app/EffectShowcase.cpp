@@ -17,7 +17,7 @@ void EffectShowcase::Start() {
                                     AudioType::StoneFall};
         for (int i = 0;; i = (i + 1) % 7) {
             co_await Wait(self->interval);
-            auto& rng = Random::Global();
+            auto& rng = Random::Get();
             Vector3 at{rng.Range(-3.0f, 3.0f), 1.0f, rng.Range(-2.0f, 2.0f)};
             if (auto* pm = ParticleManager::Instance()) pm->SpawnParticle(used[i], at, self->lifetime);
             if (auto* am = AudioManager::Singleton) am->Play(sounds[i], false, 0, 1);

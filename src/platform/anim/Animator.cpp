@@ -358,7 +358,7 @@ void Animator::Flush() {
 }
 
 void Animator::OnEnable() {
-    AnimatorSystem::Instance().Register(this);
+    AnimatorSystem::Get().Register(this);
     Flush();
 }
 

@@ -6,7 +6,7 @@
 
 namespace platform {
 
-AnimatorSystem& AnimatorSystem::Instance() {
+AnimatorSystem& AnimatorSystem::Get() {
     Engine& e = Engine::Get();
     if (auto* s = e.GetSystem<AnimatorSystem>()) return *s;
     return e.AddSystem<AnimatorSystem>();
@@ -18,7 +18,7 @@ AnimatorSystem* AnimatorSystem::TryGet() {
 }
 
 void AnimatorSystem::Register(Animator* a) {
-    if (std::find(animators_.begin(), animators_.end(), a) == animators_.end()) animators_.push_back(a);
+    if (std::find(animators_.begin(), animators_.end(), a) == animators_.end()) animators_.emplace_back(a);
 }
 
 void AnimatorSystem::Unregister(Animator* a) {
@@ -26,14 +26,14 @@ void AnimatorSystem::Unregister(Animator* a) {
     if (it == animators_.end()) return;
     // An event handler may disable an animator mid-frame; blank its slot until the loop ends.
     if (iterating_)
-        *it = nullptr;
+        it->Reset();
     else
         animators_.erase(it);
 }
 
 size_t AnimatorSystem::count() const {
     return static_cast<size_t>(
-        std::count_if(animators_.begin(), animators_.end(), [](Animator* a) { return a; }));
+        std::count_if(animators_.begin(), animators_.end(), [](const Ref<Animator>& a) { return bool(a); }));
 }
 
 void AnimatorSystem::OnAnimate(float deltaTime) {
@@ -41,9 +41,9 @@ void AnimatorSystem::OnAnimate(float deltaTime) {
     // Animators enabled during the loop wait for the next frame.
     const size_t n = animators_.size();
     for (size_t i = 0; i < n; ++i)
-        if (Animator* a = animators_[i]) a->Advance(deltaTime);
+        if (Animator* a = animators_[i].get()) a->Advance(deltaTime);
     iterating_ = false;
-    std::erase(animators_, nullptr);
+    std::erase_if(animators_, [](const Ref<Animator>& a) { return !a; });
 }
 
 }  // namespace platform

@@ -11,16 +11,17 @@ class Animator;
 class AnimatorSystem final : public EngineSystem {
 public:
     // The engine's animator system; added when missing.
-    static AnimatorSystem& Instance();
+    static AnimatorSystem& Get();
     static AnimatorSystem* TryGet();
 
+    SystemPhase phase() const override { return SystemPhase::Animation; }
     void OnAnimate(float deltaTime) override;
     void Register(Animator* a);
     void Unregister(Animator* a);
     size_t count() const;
 
 private:
-    std::vector<Animator*> animators_;
+    std::vector<Ref<Animator>> animators_;  // weak: empty slots are dropped after the loop
     bool iterating_ = false;
 };
 

@@ -32,7 +32,8 @@ public:
     static Pose Evaluate(std::string_view name, float normalized, float seconds);
     // The pose the animator shows now, layers and cross-fades blended.
     Pose Current() const;
-    Transform* part(Pose::Part p) const { return parts_[p]; }
+    // Null once the part is gone (a figure rebuilt piecemeal).
+    Transform* part(Pose::Part p) const;
     // Finds the parts again and records their rest pose (after a figure is rebuilt).
     void Rebind();
 
@@ -41,8 +42,8 @@ protected:
     void LateUpdate() override;
 
 private:
-    Animator* animator_ = nullptr;
-    std::array<Transform*, Pose::kCount> parts_{};
+    Ref<Animator> animator_;
+    std::array<Ref<GameObject>, Pose::kCount> parts_{};
     std::array<Vector3, Pose::kCount> restPosition_{};
     std::array<Quaternion, Pose::kCount> restRotation_{};
 };

@@ -12,7 +12,7 @@ std::vector<AudioListener*>& Listeners() {
 }
 }  // namespace
 
-AudioListener* AudioListener::Current() {
+AudioListener* AudioListener::TryGet() {
     return Listeners().empty() ? nullptr : Listeners().front();
 }
 

@@ -12,7 +12,7 @@ public:
     inline static std::atomic<float> volume{1.0f};
 
     // The listener 3D sound is heard from, or null.
-    static AudioListener* Current();
+    static AudioListener* TryGet();
 
 protected:
     void OnEnable() override;

@@ -9,7 +9,7 @@
 namespace platform {
 
 void AudioSource::Awake() {
-    system_ = &AudioSystem::Instance();
+    system_ = &AudioSystem::Get();
     owner_ = system_->NewOwnerId();
     system_->Register(this);
 }
@@ -37,7 +37,7 @@ VoiceParams AudioSource::CurrentParams() const {
     float v = mute ? 0.0f : std::max(0.0f, volume);
     float left = 1, right = 1;
     float blend = std::clamp(spatialBlend, 0.0f, 1.0f);
-    AudioListener* listener = blend > 0 ? AudioListener::Current() : nullptr;
+    AudioListener* listener = blend > 0 ? AudioListener::TryGet() : nullptr;
     if (listener) {
         Vector3 offset = transform().position() - listener->transform().position();
         float d = math::Magnitude(offset);

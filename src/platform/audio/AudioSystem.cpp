@@ -71,7 +71,7 @@ AudioSystem* AudioSystem::TryGet() {
     return e ? e->GetSystem<AudioSystem>() : nullptr;
 }
 
-AudioSystem& AudioSystem::Instance() {
+AudioSystem& AudioSystem::Get() {
     Engine& e = Engine::Get();
     if (auto* s = e.GetSystem<AudioSystem>()) return *s;
     AudioSettings headless;

@@ -45,7 +45,7 @@ public:
     ~AudioSystem() override;
 
     // The engine's audio system; adds a headless one when none was added.
-    static AudioSystem& Instance();
+    static AudioSystem& Get();
     static AudioSystem* TryGet();
 
     bool deviceOpen() const { return device_ != 0; }
@@ -70,6 +70,7 @@ public:
     // Headless: mixes and discards this much time.
     void Advance(double seconds);
 
+    SystemPhase phase() const override { return SystemPhase::EndOfFrame; }
     void OnFrameEnd() override;
     void OnShutdown() override;
 

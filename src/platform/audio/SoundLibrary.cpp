@@ -22,6 +22,13 @@ int SoundLibrary::LoadRecipes(const std::filesystem::path& folder) {
     std::sort(files.begin(), files.end());
     int made = 0;
     for (auto& file : files) {
+        // Recipes are a few hundred bytes; a huge file is refused before it is read.
+        const auto size = std::filesystem::file_size(file, ec);
+        if (!ec && size > kMaxRecipeBytes) {
+            log::Error(Str("[audio] bad sound recipe ", file.string(), ": the file holds ", size,
+                           " bytes; a recipe may hold at most ", kMaxRecipeBytes));
+            continue;
+        }
         std::ifstream in(file, std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();

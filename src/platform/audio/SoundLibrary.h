@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -12,6 +13,8 @@ namespace platform {
 // The game's clips by name, synthesised from the recipes in a folder at start-up.
 class SoundLibrary {
 public:
+    static constexpr uintmax_t kMaxRecipeBytes = 1 << 20;
+
     // Renders every "*.json" recipe in `folder`; a broken one is logged and skipped.
     // Returns how many clips were made.
     int LoadRecipes(const std::filesystem::path& folder);

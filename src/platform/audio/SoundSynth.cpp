@@ -79,30 +79,64 @@ bool SoundSynth::Parse(std::string_view text, std::string name, SoundRecipe& out
         SoundRecipe r;
         r.name = std::move(name);
         if (!j.contains("length")) throw std::runtime_error("missing 'length' (seconds)");
-        r.length = Num(j, "length", 0.5f, 0.01f, 10);
+        r.length = Num(j, "length", 0.5f, 0.01f, kMaxLength);
         r.gain = Num(j, "gain", 0.8f, 0, 1);
         auto layers = j.find("layers");
         if (layers == j.end() || !layers->is_array() || layers->empty())
             throw std::runtime_error("'layers' must be a non-empty array");
-        for (const json& lj : *layers) {
-            // A "notes" list is shorthand for a run of equal layers, one per note.
-            if (lj.is_object() && lj.contains("notes")) {
-                const json& notes = lj["notes"];
-                if (!notes.is_array() || notes.empty())
-                    throw std::runtime_error("'notes' must be a non-empty array");
-                float step = Num(lj, "step", 0.08f, 0.001f, 5);
-                for (size_t i = 0; i < notes.size(); ++i) {
-                    if (!notes[i].is_number()) throw std::runtime_error("'notes' holds a non-number");
-                    json one = lj;
-                    one.erase("notes");
-                    one["freq"] = notes[i];
-                    one["start"] = lj.value("start", 0.0f) + step * float(i);
-                    r.layers.push_back(ParseLayer(one));
+
+        // Limits first, from the sizes alone: a "notes" list expands into one layer per
+        // note, and nothing is expanded or rendered before the whole recipe is known to fit.
+        size_t layerCount = 0;
+        double voiceSeconds = 0;
+        for (size_t i = 0; i < layers->size(); ++i) {
+            const json& lj = (*layers)[i];
+            size_t count = 1;
+            if (lj.is_object()) {
+                auto notes = lj.find("notes");
+                if (notes != lj.end()) {
+                    if (!notes->is_array() || notes->empty())
+                        throw std::runtime_error(Str("'layers[", i, "].notes' must be a non-empty array"));
+                    count = notes->size();
+                    if (count > kMaxLayers)
+                        throw std::runtime_error(Str("'layers[", i, "].notes' holds ", count,
+                                                     " notes; a recipe has at most ", kMaxLayers, " layers"));
                 }
-            } else {
-                r.layers.push_back(ParseLayer(lj));
+                voiceSeconds += double(count) * std::min(Num(lj, "duration", 0.1f, 0.001f, 10), r.length);
             }
-            if (r.layers.size() > 256) throw std::runtime_error("more than 256 layers");
+            layerCount += count;
+            if (layerCount > kMaxLayers)
+                throw std::runtime_error(
+                    Str("'layers' expands to more than ", kMaxLayers, " layers (notes count one each)"));
+        }
+        if (voiceSeconds > kMaxVoiceSeconds)
+            throw std::runtime_error(Str("the layers' durations add up to ", voiceSeconds, " s; at most ",
+                                         kMaxVoiceSeconds, " s of voices are synthesised per recipe"));
+
+        r.layers.reserve(layerCount);
+        for (size_t i = 0; i < layers->size(); ++i) {
+            const json& lj = (*layers)[i];
+            auto notes = lj.is_object() ? lj.find("notes") : lj.end();
+            if (notes == lj.end()) {
+                r.layers.push_back(ParseLayer(lj));
+                continue;
+            }
+            // A "notes" list is shorthand for a run of equal layers, one per note, `step` apart:
+            // the shared settings are read once, each note only sets its pitch and start.
+            const SynthLayer shared = ParseLayer(lj);
+            const float step = Num(lj, "step", 0.08f, 0.001f, 5);
+            const float start = Num(lj, "start", 0, -1e9f, 1e9f);
+            for (size_t n = 0; n < notes->size(); ++n) {
+                const json& note = (*notes)[n];
+                if (!note.is_number())
+                    throw std::runtime_error(Str("'layers[", i, "].notes[", n, "]' is not a number"));
+                const float freq = note.get<float>();
+                if (!std::isfinite(freq))
+                    throw std::runtime_error(Str("'layers[", i, "].notes[", n, "]' is not finite"));
+                SynthLayer& l = r.layers.emplace_back(shared);
+                l.freq = std::clamp(freq, 1.0f, 20000.0f);
+                l.start = std::clamp(start + step * float(n), 0.0f, 10.0f);
+            }
         }
         out = std::move(r);
         return true;

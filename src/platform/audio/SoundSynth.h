@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -37,6 +38,10 @@ struct SoundRecipe {
 class SoundSynth {
 public:
     static constexpr int kSampleRate = 48000;
+    // What one recipe may ask for; a recipe beyond them is refused before anything is expanded.
+    static constexpr float kMaxLength = 10.0f;        // seconds of clip (longer values are clamped)
+    static constexpr size_t kMaxLayers = 256;         // after expanding "notes" lists, one layer per note
+    static constexpr double kMaxVoiceSeconds = 60.0;  // the layers' durations added up
 
     // Parses a recipe (JSON); on failure returns false and says why in `error`.
     static bool Parse(std::string_view json, std::string name, SoundRecipe& out, std::string& error);

@@ -4,15 +4,33 @@
 
 namespace platform {
 
+namespace {
+// The cameras of this frame, reused so the rig allocates nothing per frame.
+std::vector<VirtualCamera*>& Cameras() {
+    static std::vector<VirtualCamera*> list;
+    return list;
+}
+}  // namespace
+
+void CameraBrain::SetTarget(Transform* target) {
+    target_ = target ? &target->gameObject() : nullptr;
+}
+
+Transform* CameraBrain::target() const {
+    return target_ ? &target_->transform() : nullptr;
+}
+
 VirtualCamera* CameraBrain::ChooseLive() {
     VirtualCamera* best = nullptr;
-    for (VirtualCamera* v : VirtualCamera::All()) {
+    VirtualCamera::CollectAll(Cameras());
+    for (VirtualCamera* v : Cameras()) {
         if (!v->isActiveAndEnabled()) continue;
         // Equal priorities: the most recently enabled wins.
         if (!best || v->priority > best->priority ||
             (v->priority == best->priority && v->activationStamp() > best->activationStamp()))
             best = v;
     }
+    Cameras().clear();
     return best;
 }
 
@@ -22,10 +40,11 @@ void CameraBrain::LateUpdate() {
 }
 
 void CameraBrain::ManualUpdate(float dt) {
-    // Copy: a camera's update never changes the registry, but stay safe if it does.
-    std::vector<VirtualCamera*> cams = VirtualCamera::All();
-    for (VirtualCamera* v : cams)
+    // A copy: a camera's update never changes the registry, but stay safe if it does.
+    VirtualCamera::CollectAll(Cameras());
+    for (VirtualCamera* v : Cameras())
         if (v->isActiveAndEnabled()) v->UpdateCameraState(dt);
+    Cameras().clear();
 
     VirtualCamera* live = ChooseLive();
     if (live != live_.get()) {
@@ -54,8 +73,9 @@ void CameraBrain::ManualUpdate(float dt) {
     }
     output_ = out;
     hasOutput_ = true;
-    Transform& driven = target ? *target : transform();
-    driven.SetPositionAndRotation(out.position, out.rotation);
+    Transform* driven = target();
+    if (!driven) driven = &transform();
+    driven->SetPositionAndRotation(out.position, out.rotation);
     if (fieldOfViewSetter) fieldOfViewSetter(out.fieldOfView);
 }
 

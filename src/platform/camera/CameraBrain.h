@@ -8,16 +8,17 @@
 namespace platform {
 
 // Sits on the main camera: each frame after Update it runs the virtual cameras and
-// moves `target` (this object's transform when null) to the live one, blending
-// when the live camera changes. The field of view goes to `fieldOfViewSetter`,
+// moves the target (this object's transform when none is set, or once it is gone) to
+// the live one, blending when the live camera changes. The field of view goes to `fieldOfViewSetter`,
 // so the rig never depends on the renderer.
 class CameraBrain : public Component {
 public:
-    Transform* target = nullptr;
     std::function<void(float)> fieldOfViewSetter;
     float defaultBlend = 0.5f;  // seconds, eased in and out
     bool ignoreTimeScale = false;
 
+    void SetTarget(Transform* target);
+    Transform* target() const;
     VirtualCamera* activeVirtualCamera() const { return live_.get(); }
     bool isBlending() const { return blendDuration_ > 0 && blendElapsed_ < blendDuration_; }
     const CameraState& output() const { return output_; }
@@ -30,6 +31,7 @@ protected:
 private:
     static VirtualCamera* ChooseLive();
 
+    Ref<GameObject> target_;
     Ref<VirtualCamera> live_;
     Ref<VirtualCamera> blendFrom_;
     CameraState blendFromState_;

@@ -9,8 +9,9 @@ namespace platform {
 
 namespace {
 
-std::vector<VirtualCamera*>& Registry() {
-    static std::vector<VirtualCamera*> list;
+// Weak: the registry never reads a camera that went without saying goodbye.
+std::vector<Ref<VirtualCamera>>& Registry() {
+    static std::vector<Ref<VirtualCamera>> list;
     return list;
 }
 
@@ -30,24 +31,26 @@ float Wobble(double t, float freq, float phase) {
 
 }  // namespace
 
-const std::vector<VirtualCamera*>& VirtualCamera::All() {
-    return Registry();
+void VirtualCamera::CollectAll(std::vector<VirtualCamera*>& out) {
+    out.clear();
+    for (const Ref<VirtualCamera>& v : Registry())
+        if (v) out.push_back(v.get());
 }
 
 void VirtualCamera::Awake() {
     // From the seeded generator, so the same seed shakes the same way.
-    for (float& p : phase_) p = Random::Global().Range(0.0f, 2 * math::Pi);
+    for (float& p : phase_) p = Random::Get().Range(0.0f, 2 * math::Pi);
     state_ = {transform().position(), transform().rotation(), fieldOfView};
 }
 
 void VirtualCamera::OnEnable() {
-    Registry().push_back(this);
+    Registry().emplace_back(this);
     stamp_ = ++gStamp;
     valid_ = false;
 }
 
 void VirtualCamera::OnDisable() {
-    std::erase(Registry(), this);
+    std::erase_if(Registry(), [this](const Ref<VirtualCamera>& v) { return !v || v == this; });
 }
 
 void VirtualCamera::SetFollow(Transform* target) {

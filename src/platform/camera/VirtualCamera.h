@@ -54,7 +54,8 @@ public:
     void UpdateCameraState(float deltaTime);
     uint64_t activationStamp() const { return stamp_; }
 
-    static const std::vector<VirtualCamera*>& All();
+    // The enabled virtual cameras, into `out` (cleared first).
+    static void CollectAll(std::vector<VirtualCamera*>& out);
 
 protected:
     void Awake() override;

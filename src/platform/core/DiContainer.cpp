@@ -43,6 +43,10 @@ void* DiContainer::ResolveRaw(KeyT key, const std::string& typeName, bool requir
         auto it = c->bindings_.find(key);
         if (it == c->bindings_.end()) continue;
         Binding& b = it->second;
+        if (b.watched && !*b.watched) {
+            if (!required) return nullptr;
+            throw DiError("The " + b.typeName + " bound in container '" + c->name_ + "' has been destroyed");
+        }
         if (!b.instance && b.factory) {
             if (b.resolving)
                 throw DiError("Circular dependency while resolving " + b.typeName + " in container '" +

@@ -1,12 +1,15 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/core/Object.h"
 
 namespace platform {
 
@@ -45,10 +48,13 @@ public:
     const std::string& name() const { return name_; }
     DiContainer* parent() const { return parent_; }
 
-    // An existing object, not owned (a component in a scene, a static).
+    // An existing object, not owned (a component in a scene, a static). A component or
+    // game object is watched: once destroyed it no longer resolves (a clear error, never
+    // a dangling reference), as when its scene unloads under a longer-lived container.
     template <class T>
     void BindInstance(T& instance) {
         Add(Key<T>(), Name<T>(), std::shared_ptr<void>(&instance, [](void*) {}), nullptr, false);
+        if constexpr (std::is_base_of_v<Object, T>) bindings_.at(Key<T>()).watched = Ref<Object>(&instance);
     }
     // An object the container owns.
     template <class T>
@@ -121,6 +127,7 @@ private:
         bool eager = false;
         bool resolving = false;
         int order = 0;
+        std::optional<Ref<Object>> watched;  // set for scene objects bound by reference
     };
     void Add(KeyT key, std::string typeName, std::shared_ptr<void> instance,
              std::function<std::shared_ptr<void>(DiContainer&)> factory, bool eager);

@@ -14,14 +14,14 @@ Engine::Engine(std::unique_ptr<Clock> clock, uint64_t seed)
     : clock_(clock ? std::move(clock) : std::make_unique<RealClock>()) {
     if (current_) throw std::logic_error("an engine is already running in this process");
     current_ = this;
-    Random::Global().Seed(seed);
+    Random::Get().Seed(seed);
     scenes_ = std::make_unique<SceneManager>(*this);
     time_.lastNow_ = clock_->Now();
 }
 
 Engine::~Engine() {
     shuttingDown_ = true;
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnShutdown();
+    for (EngineSystem* s : OrderedSystems()) s->OnShutdown();
     scenes_->UnloadAll();
     // Engine-owned routines may still hold frames.
     for (auto* t : tasks_)
@@ -30,7 +30,9 @@ Engine::~Engine() {
     for (auto& d : destroyQueue_) detail::ReleaseLife(d.life);
     for (auto& d : delayedDestroy_) detail::ReleaseLife(d.life);
     objects_.clear();
-    systems_.clear();
+    // Later phases build on earlier ones (the interface draws into the display): last first.
+    ordered_.clear();
+    while (!systems_.empty()) systems_.pop_back();
     scenes_.reset();
     current_ = nullptr;
 }
@@ -43,6 +45,26 @@ Engine& Engine::Get() {
 void Engine::LogException(const Component* c, const char* what, const char* message) {
     std::string who = c && c->gameObject_ ? c->gameObject_->name() : std::string("?");
     log::Error(Str("Exception in ", what, " of '", who, "': ", message));
+}
+
+// ---------------------------------------------------------------- systems
+
+void Engine::InsertSystem(std::unique_ptr<EngineSystem> system) {
+    const SystemPhase phase = system->phase();
+    auto at = std::upper_bound(
+        systems_.begin(), systems_.end(), phase,
+        [](SystemPhase p, const std::unique_ptr<EngineSystem>& s) { return p < s->phase(); });
+    systems_.insert(at, std::move(system));
+    systemsDirty_ = true;
+}
+
+const std::vector<EngineSystem*>& Engine::OrderedSystems() {
+    if (systemsDirty_) {
+        ordered_.clear();
+        for (auto& s : systems_) ordered_.push_back(s.get());
+        systemsDirty_ = false;
+    }
+    return ordered_;
 }
 
 // ---------------------------------------------------------------- objects
@@ -320,7 +342,7 @@ void Engine::Frame() {
         }
     }
     postedSwap_.clear();
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnInput();
+    for (EngineSystem* s : OrderedSystems()) s->OnInput();
 
     RunPendingStarts();
 
@@ -333,10 +355,9 @@ void Engine::Frame() {
         time_.fixedAccumulator_ -= fixedDt;
         time_.fixedTime_ += fixedDt;
         time_.inFixedStep_ = true;
-        for (size_t i = 0; i < systems_.size(); ++i)
-            systems_[i].second->OnPhysicsStep(static_cast<float>(fixedDt));
+        for (EngineSystem* s : OrderedSystems()) s->OnPhysicsStep(static_cast<float>(fixedDt));
         RunUpdates(fixedUpdates_, 2);
-        for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnContacts();
+        for (EngineSystem* s : OrderedSystems()) s->OnContacts();
         time_.inFixedStep_ = false;
         ++steps;
     }
@@ -345,14 +366,13 @@ void Engine::Frame() {
     RunPendingStarts();
     RunUpdates(updates_, 0);
     ResumeRoutines(false);
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnAnimate(time_.deltaTime_);
-    for (size_t i = 0; i < systems_.size(); ++i)
-        systems_[i].second->OnTweens(time_.deltaTime_, time_.unscaledDeltaTime_);
+    for (EngineSystem* s : OrderedSystems()) s->OnAnimate(time_.deltaTime_);
+    for (EngineSystem* s : OrderedSystems()) s->OnTweens(time_.deltaTime_, time_.unscaledDeltaTime_);
     RunUpdates(lateUpdates_, 1);
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnRender();
+    for (EngineSystem* s : OrderedSystems()) s->OnRender();
     ++eofRun_;
     ResumeRoutines(true);
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnFrameEnd();
+    for (EngineSystem* s : OrderedSystems()) s->OnFrameEnd();
     ProcessDestroys();
     scenes_->Advance();
     ProcessDestroys();

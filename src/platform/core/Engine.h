@@ -3,7 +3,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <typeindex>
 #include <vector>
 
 #include "platform/core/Event.h"
@@ -15,13 +14,36 @@
 
 namespace platform {
 
+// Where a system belongs in the frame, in frame order: input events -> fixed steps
+// (physics, FixedUpdate, contacts) -> Update -> routines -> navigation -> animators ->
+// tweens -> LateUpdate -> drawing -> end-of-frame routines -> deferred destruction and
+// scene switches. Input is split three ways because its systems feed one another: the
+// window and bots queue raw events, Input applies them, the interface routes the result.
+enum class SystemPhase {
+    InputSources,  // window event pumps, scripted players: queue raw input
+    Input,         // applies the queued input to the frame's state
+    InputEvents,   // routes that state onward (the pointer event system)
+    Physics,
+    Update,
+    Routines,
+    Navigation,
+    Animation,
+    Tweens,
+    LateUpdate,
+    Render,
+    EndOfFrame,
+    Destruction,
+};
+
 // A module that takes part in the frame loop (physics, animation, tweens, drawing...).
-// The frame runs: input events -> fixed steps (physics, FixedUpdate, contacts) ->
-// Update -> routines -> animators -> tweens -> LateUpdate -> drawing ->
-// end-of-frame routines -> deferred destruction and scene switches.
+// At every hook below the engine calls its systems in phase order (systems of one phase
+// in the order they were added), however late a system was first used. A system with
+// several hooks declares the phase its earliest need sets (a display pumps the window's
+// events before anything reads input, so it is an input source).
 class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
+    virtual SystemPhase phase() const { return SystemPhase::Update; }
     virtual void OnInput() {}
     virtual void OnPhysicsStep(float /*fixedDelta*/) {}
     virtual void OnContacts() {}
@@ -49,18 +71,20 @@ public:
     Time& time() { return time_; }
     Clock& clock() { return *clock_; }
     SceneManager& scenes() { return *scenes_; }
-    Random& random() { return Random::Global(); }
+    Random& random() { return Random::Get(); }
 
+    // Takes its place by its declared phase. Added while the engine walks its systems,
+    // it joins from the next hook on.
     template <class T, class... A>
     T& AddSystem(A&&... args) {
         auto s = std::make_unique<T>(std::forward<A>(args)...);
         T& ref = *s;
-        systems_.push_back({std::type_index(typeid(T)), std::move(s)});
+        InsertSystem(std::move(s));
         return ref;
     }
     template <class T>
     T* GetSystem() const {
-        for (auto& [type, s] : systems_)
+        for (auto& s : systems_)
             if (auto* t = dynamic_cast<T*>(s.get())) return t;
         return nullptr;
     }
@@ -131,6 +155,9 @@ public:
     void DestroyObjectNow(GameObject& g);
 
 private:
+    void InsertSystem(std::unique_ptr<EngineSystem> system);
+    // The systems in phase order, refreshed between hooks only.
+    const std::vector<EngineSystem*>& OrderedSystems();
     void RunPendingStarts();
     void RunUpdates(std::vector<Component*>& list, int which);
     void ResumeRoutines(bool endOfFrame);
@@ -151,7 +178,9 @@ private:
     std::unique_ptr<Clock> clock_;
     Time time_;
     std::unique_ptr<SceneManager> scenes_;
-    std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> systems_;
+    std::vector<std::unique_ptr<EngineSystem>> systems_;  // in phase order
+    std::vector<EngineSystem*> ordered_;                  // what the hooks walk
+    bool systemsDirty_ = false;
     std::vector<std::unique_ptr<GameObject>> objects_;
 
     std::vector<Component*> pendingStart_;

@@ -80,7 +80,7 @@ Vector2 Random::InsideUnitCircle() {
     }
 }
 
-Random& Random::Global() {
+Random& Random::Get() {
     static Random r;
     return r;
 }

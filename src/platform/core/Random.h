@@ -25,7 +25,7 @@ public:
     Vector2 InsideUnitCircle();
 
     // The engine's generator; game code draws everything from it.
-    static Random& Global();
+    static Random& Get();
 
 private:
     uint64_t seed_ = 0;

@@ -4,7 +4,7 @@
 
 namespace platform {
 
-SimplePool& SimplePool::Instance() {
+SimplePool& SimplePool::Get() {
     Engine& e = Engine::Get();
     if (auto* p = e.GetSystem<SimplePool>()) return *p;
     return e.AddSystem<SimplePool>();
@@ -12,7 +12,7 @@ SimplePool& SimplePool::Instance() {
 
 void SimplePool::Preload(const Prefab& prefab, int count, Transform* parent) {
     if (!prefab.valid()) return;
-    auto& pool = Instance().pools_[prefab.id()];
+    auto& pool = Get().pools_[prefab.id()];
     pool.prefab = prefab;
     for (int i = 0; i < count; ++i) {
         GameObject* g = Instantiate(prefab, parent);
@@ -28,7 +28,7 @@ void SimplePool::Preload(const Prefab& prefab, int count, Transform* parent) {
 GameObject* SimplePool::Spawn(const Prefab& prefab, const Vector3& position, const Quaternion& rotation,
                               Transform* parent) {
     if (!prefab.valid()) return nullptr;
-    auto& pool = Instance().pools_[prefab.id()];
+    auto& pool = Get().pools_[prefab.id()];
     pool.prefab = prefab;
     while (!pool.inactive.empty()) {
         Ref<GameObject> r = pool.inactive.back();
@@ -56,7 +56,7 @@ void SimplePool::Despawn(GameObject* object) {
         return;
     }
     if (m->inPool) return;  // twice in a row is harmless
-    auto& self = Instance();
+    auto& self = Get();
     auto it = self.pools_.find(m->prefabId);
     if (it == self.pools_.end()) {
         Engine::Get().Destroy(object);
@@ -68,7 +68,7 @@ void SimplePool::Despawn(GameObject* object) {
 }
 
 int SimplePool::InactiveCount(const Prefab& prefab) {
-    auto& self = Instance();
+    auto& self = Get();
     auto it = self.pools_.find(prefab.id());
     if (it == self.pools_.end()) return 0;
     int n = 0;

@@ -19,8 +19,11 @@ public:
     static void Despawn(GameObject* object);
     static int InactiveCount(const Prefab& prefab);
 
+    // No frame work of its own.
+    SystemPhase phase() const override { return SystemPhase::Update; }
+
 private:
-    static SimplePool& Instance();
+    static SimplePool& Get();
     struct Pool {
         Prefab prefab;
         std::vector<Ref<GameObject>> inactive;

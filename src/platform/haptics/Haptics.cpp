@@ -11,7 +11,7 @@ std::unique_ptr<Haptics>& Slot() {
 }
 }  // namespace
 
-Haptics& Haptics::Instance() {
+Haptics& Haptics::Get() {
     return *Slot();
 }
 

@@ -22,7 +22,7 @@ public:
     void SetEnabled(bool on) { enabled_ = on; }
 
     // The process-wide service; a GamepadHaptics until replaced.
-    static Haptics& Instance();
+    static Haptics& Get();
     static void SetInstance(std::unique_ptr<Haptics> h);
 
 protected:

@@ -17,6 +17,7 @@ public:
     Input();
     ~Input() override;
 
+    SystemPhase phase() const override { return SystemPhase::Input; }
     void OnInput() override;
 
     // Raw events, applied at the next OnInput in the order queued.

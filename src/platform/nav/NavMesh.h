@@ -50,6 +50,7 @@ public:
     // Corner points of the path from `from` to `to`; false when no complete path exists.
     bool CalculatePath(const Vector3& from, const Vector3& to, std::vector<Vector3>& corners) const;
 
+    SystemPhase phase() const override { return SystemPhase::Navigation; }
     void OnAnimate(float deltaTime) override;
     void OnShutdown() override;
 

@@ -52,7 +52,10 @@ public:
 
     int bodyCount() const;
     int colliderCount() const;
+    // Collider pairs touching or overlapping after the last step.
+    int contactPairCount() const;
 
+    SystemPhase phase() const override { return SystemPhase::Physics; }
     void OnPhysicsStep(float fixedDelta) override;
     void OnContacts() override;
     void OnShutdown() override;

@@ -16,11 +16,12 @@ struct DisplayOptions {
 
 // Where frames go. The window display draws the cameras' views and the ImGui
 // layers; the headless one draws nothing, while every component and camera
-// computation runs the same. Add it before the input system, so events polled
-// in OnInput reach input in the same frame.
+// computation runs the same. It polls the window's events in OnInput, so it runs as
+// an input source: they reach input in the same frame, whenever it was added.
 class Display : public EngineSystem {
 public:
     ~Display() override;
+    SystemPhase phase() const override { return SystemPhase::InputSources; }
     virtual bool isHeadless() const = 0;
     // Draws the current scene once more and writes it as a PNG; false (with a
     // log line) when headless or when the file cannot be written.

@@ -79,6 +79,17 @@ bool Material::IsKeywordEnabled(std::string_view k) const {
     return keywords_.find(k) != keywords_.end();
 }
 
+const Material::DrawValues& Material::drawValues() const {
+    if (drawValuesVersion_ != version_) {
+        drawValues_.color = GetColor("_Color");
+        drawValues_.emission =
+            IsKeywordEnabled("_EMISSION") ? Vector3(GetColor("_EmissionColor")) : Vector3(0);
+        drawValues_.mainTexture = GetTexture("_MainTex").get();
+        drawValuesVersion_ = version_;
+    }
+    return drawValues_;
+}
+
 void Material::CopyPropertiesFromMaterial(const Material& o) {
     if (&o == this) return;
     shader = o.shader;

@@ -29,7 +29,7 @@ public:
     // Drawn later when higher; transparent materials sort back to front after opaque ones.
     int renderQueue = 2000;
 
-    Color color() const { return GetColor("_Color"); }
+    Color color() const { return drawValues().color; }
     void SetColor(const Color& c) { SetColor("_Color", c); }
     Color emissionColor() const { return GetColor("_EmissionColor"); }
     // Sets "_EmissionColor" and switches the "_EMISSION" keyword on (off for black).
@@ -39,6 +39,15 @@ public:
     float alpha() const { return color().a; }
     void SetAlpha(float a);
     bool isTransparent() const { return color().a < 0.999f || renderQueue >= 3000; }
+
+    // What a draw reads, resolved from the named properties once per change rather
+    // than looked up by name on every draw.
+    struct DrawValues {
+        Color color{1, 1, 1, 1};
+        Vector3 emission{0, 0, 0};  // zero unless "_EMISSION" is on
+        const Texture* mainTexture = nullptr;
+    };
+    const DrawValues& drawValues() const;
 
     void SetColor(std::string_view property, const Color& c);
     Color GetColor(std::string_view property) const;  // black when unset, white for "_Color"
@@ -64,6 +73,8 @@ private:
     std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures_;
     std::set<std::string, std::less<>> keywords_;
     uint32_t version_ = 0;
+    mutable DrawValues drawValues_;
+    mutable uint32_t drawValuesVersion_ = ~0u;
 };
 
 }  // namespace platform

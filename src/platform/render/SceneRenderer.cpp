@@ -5,9 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <string>
-#include <tuple>
+#include <string_view>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -208,15 +206,24 @@ uint32_t TextureHandle(const Texture* t, uint32_t fallback) {
     return id ? id : fallback;
 }
 
+// Fast enough for a table of a few hundred batches rebuilt every camera.
+size_t HashPointers(const void* a, const void* b, int slot) {
+    auto x = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(a) >> 4) * 0x9E3779B97F4A7C15ull;
+    auto y = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(b) >> 4) * 0xC2B2AE3D27D4EB4Full;
+    uint64_t h = x ^ y ^ static_cast<uint64_t>(slot) * 0x165667B19E3779F9ull;
+    return static_cast<size_t>(h ^ (h >> 29));
+}
+
 }  // namespace
 
-// ------------------------------------------------------------ renderer
+// ------------------------------------------------------------ programs
 
-struct SceneRenderer::Program {
+// Uniform locations are looked up once, when the program is linked.
+struct SceneRenderer::LitProgram {
     GLuint id = 0;
     GLint viewProj, outline, color, emission, tex, textured, lit, lightDir, lightColor, ambient, fogMode,
-        fogColor, fogParams, camPos, invViewProj, sky, horizon;
-    explicit Program(GLuint p) : id(p) {
+        fogColor, fogParams, camPos;
+    explicit LitProgram(GLuint p) : id(p) {
         auto u = [&](const char* n) { return glGetUniformLocation(p, n); };
         viewProj = u("uViewProj");
         outline = u("uOutline");
@@ -232,21 +239,48 @@ struct SceneRenderer::Program {
         fogColor = u("uFogColor");
         fogParams = u("uFogParams");
         camPos = u("uCamPos");
-        invViewProj = u("uInvViewProj");
-        sky = u("uSky");
-        horizon = u("uHorizon");
     }
-    ~Program() {
+    ~LitProgram() {
         if (id && GlAlive()) glDeleteProgram(id);
     }
 };
+
+struct SceneRenderer::SkyProgram {
+    GLuint id = 0;
+    GLint invViewProj, camPos, sky, horizon;
+    explicit SkyProgram(GLuint p) : id(p) {
+        auto u = [&](const char* n) { return glGetUniformLocation(p, n); };
+        invViewProj = u("uInvViewProj");
+        camPos = u("uCamPos");
+        sky = u("uSky");
+        horizon = u("uHorizon");
+    }
+    ~SkyProgram() {
+        if (id && GlAlive()) glDeleteProgram(id);
+    }
+};
+
+// What every pass of one camera needs.
+struct SceneRenderer::View {
+    Camera& cam;
+    Matrix4 viewProj;
+    Frustum frustum;
+    Vector3 camPos;
+    explicit View(Camera& c)
+        : cam(c),
+          viewProj(c.projectionMatrix() * c.worldToCameraMatrix()),
+          frustum(viewProj),
+          camPos(c.transform().position()) {}
+};
+
+// ------------------------------------------------------------ renderer
 
 SceneRenderer::SceneRenderer() {
     GLuint lit = Link(kLitVs, kLitFs);
     GLuint sky = Link(kSkyVs, kSkyFs);
     if (!lit || !sky) return;
-    lit_ = std::make_unique<Program>(lit);
-    sky_ = std::make_unique<Program>(sky);
+    lit_ = std::make_unique<LitProgram>(lit);
+    sky_ = std::make_unique<SkyProgram>(sky);
     glGenVertexArrays(1, &skyVao_);
     glGenBuffers(1, &instanceVbo_);
     glGenTextures(1, &whiteTex_);
@@ -279,9 +313,10 @@ void SceneRenderer::UploadMesh(const Mesh& mesh) {
         glGenBuffers(1, &g.ibo);
     }
     size_t n = mesh.vertices.size();
-    std::vector<float> data(n * 12);
+    // Trails change every frame: the staging array keeps its capacity.
+    vertexData_.resize(n * 12);
     for (size_t i = 0; i < n; ++i) {
-        float* d = &data[i * 12];
+        float* d = &vertexData_[i * 12];
         const Vector3& p = mesh.vertices[i];
         Vector3 nn = i < mesh.normals.size() ? mesh.normals[i] : math::Up;
         Vector2 uv = i < mesh.uv.size() ? mesh.uv[i] : Vector2(0);
@@ -291,8 +326,8 @@ void SceneRenderer::UploadMesh(const Mesh& mesh) {
     }
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
-                 GL_DYNAMIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexData_.size() * sizeof(float)),
+                 vertexData_.data(), GL_DYNAMIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
                  mesh.indices.data(), GL_DYNAMIC_DRAW);
@@ -317,13 +352,9 @@ void SceneRenderer::DrawInstanced(const Mesh& mesh, int subMesh, const Instance*
     glBindVertexArray(mesh.gpu().vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     size_t bytes = count * sizeof(Instance);
-    if (bytes > instanceCapacity_) {
-        instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
-    } else {
-        // Orphan the store so the driver need not wait for the previous draw.
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
-    }
+    if (bytes > instanceCapacity_) instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+    // A fresh store each draw (orphaning), so the driver need not wait for the previous one.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), inst);
     for (int i = 0; i < 4; ++i) {
         GLuint loc = 4 + static_cast<GLuint>(i);
@@ -342,9 +373,10 @@ void SceneRenderer::DrawInstanced(const Mesh& mesh, int subMesh, const Instance*
     ++drawCalls_;
 }
 
-void SceneRenderer::SetFrameUniforms(Program& p, Camera& cam, const Matrix4& viewProj) {
+void SceneRenderer::SetFrameUniforms(const View& view) {
+    LitProgram& p = *lit_;
     glUseProgram(p.id);
-    SetMat4(p.viewProj, viewProj);
+    SetMat4(p.viewProj, view.viewProj);
     Light* sun = Light::sun();
     Vector3 dir = sun ? sun->direction() : math::Normalized(Vector3(-0.4f, -0.8f, 0.45f));
     Color lc = sun ? sun->color * sun->intensity : Color(1, 0.96f, 0.88f, 1);
@@ -357,50 +389,68 @@ void SceneRenderer::SetFrameUniforms(Program& p, Camera& cam, const Matrix4& vie
     SetVec3(p.fogColor, Vector3(RenderSettings::fogColor));
     SetVec3(p.fogParams,
             {RenderSettings::fogDensity, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance});
-    SetVec3(p.camPos, cam.transform().position());
+    SetVec3(p.camPos, view.camPos);
     glUniform1f(p.outline, 0);
     glUniform1i(p.tex, 0);
 }
 
-void SceneRenderer::BindMaterial(Program& p, const Material* m, bool forceUnlit) {
-    Color c = m ? m->color() : Color(1, 0, 1, 1);  // magenta: a slot without material
-    glUniform4f(p.color, c.r, c.g, c.b, c.a);
-    Vector3 e(0);
-    if (m && m->IsKeywordEnabled("_EMISSION")) e = Vector3(m->emissionColor());
-    SetVec3(p.emission, e);
-    glUniform1i(p.lit, (!forceUnlit && (!m || m->shader == ShaderKind::Lit)) ? 1 : 0);
-    uint32_t tex = TextureHandle(m ? m->mainTexture().get() : nullptr, 0);
+void SceneRenderer::BindMaterial(const Material* m) {
+    const LitProgram& p = *lit_;
+    if (!m) {
+        glUniform4f(p.color, 1, 0, 1, 1);  // magenta: a slot without material
+        SetVec3(p.emission, Vector3(0));
+        glUniform1i(p.lit, 1);
+        glUniform1i(p.textured, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, whiteTex_);
+        return;
+    }
+    const Material::DrawValues& v = m->drawValues();
+    glUniform4f(p.color, v.color.r, v.color.g, v.color.b, v.color.a);
+    SetVec3(p.emission, v.emission);
+    glUniform1i(p.lit, m->shader == ShaderKind::Lit ? 1 : 0);
+    uint32_t tex = TextureHandle(v.mainTexture, 0);
     glUniform1i(p.textured, tex ? 1 : 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, tex ? tex : whiteTex_);
 }
 
-void SceneRenderer::DrawSky(Camera& cam, const Matrix4& viewProj) {
-    glUseProgram(sky_->id);
-    SetMat4(sky_->invViewProj, glm::inverse(viewProj));
-    SetVec3(sky_->camPos, cam.transform().position());
-    SetVec3(sky_->sky, Vector3(RenderSettings::skyColor));
-    SetVec3(sky_->horizon, Vector3(RenderSettings::skyHorizonColor));
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    glBindVertexArray(skyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glDepthMask(GL_TRUE);
-    ++drawCalls_;
+// Outlines, particles and trails: a flat colour, no light, no texture.
+void SceneRenderer::BindUnlit(const Color& c) {
+    const LitProgram& p = *lit_;
+    glUniform4f(p.color, c.r, c.g, c.b, c.a);
+    SetVec3(p.emission, Vector3(0));
+    glUniform1i(p.lit, 0);
+    glUniform1i(p.textured, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, whiteTex_);
+}
+
+// ------------------------------------------------------------ cameras
+
+void SceneRenderer::SortCameras() {
+    cameras_.clear();
+    for (auto* c : Registry<Camera>::Items())
+        if (c->isActiveAndEnabled()) cameras_.push_back(c);
+    // Stable insertion sort: a handful of cameras, and std::stable_sort would take a buffer.
+    auto before = [](const Camera* a, const Camera* b) {
+        bool ta = a->targetTexture != nullptr, tb = b->targetTexture != nullptr;
+        if (ta != tb) return ta;
+        return a->depth < b->depth;
+    };
+    for (size_t i = 1; i < cameras_.size(); ++i) {
+        Camera* c = cameras_[i];
+        size_t j = i;
+        for (; j > 0 && before(c, cameras_[j - 1]); --j) cameras_[j] = cameras_[j - 1];
+        cameras_[j] = c;
+    }
 }
 
 void SceneRenderer::RenderCameras(int screenWidth, int screenHeight) {
     drawCalls_ = 0;
     if (!ok_) return;
-    std::vector<Camera*> cams;
-    for (auto* c : Registry<Camera>::Items())
-        if (c->isActiveAndEnabled()) cams.push_back(c);
-    std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) {
-        bool ta = a->targetTexture != nullptr, tb = b->targetTexture != nullptr;
-        if (ta != tb) return ta;
-        return a->depth < b->depth;
-    });
-    if (cams.empty() || cams.front()->targetTexture) {
+    SortCameras();
+    if (cameras_.empty() || cameras_.front()->targetTexture) {
         // Nothing looks at the screen: show the sky colour rather than garbage.
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, screenWidth, screenHeight);
@@ -408,7 +458,7 @@ void SceneRenderer::RenderCameras(int screenWidth, int screenHeight) {
         glClearColor(s.r, s.g, s.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    for (auto* c : cams) {
+    for (auto* c : cameras_) {
         if (c->targetTexture) {
             if (!c->targetTexture->BindTarget()) continue;
             RenderCamera(*c, c->targetTexture->width(), c->targetTexture->height());
@@ -423,6 +473,34 @@ void SceneRenderer::RenderCameras(int screenWidth, int screenHeight) {
 }
 
 void SceneRenderer::RenderCamera(Camera& cam, int width, int height) {
+    BeginCamera(cam, width, height);
+    const View view(cam);
+    CollectRenderers(view);
+
+    SetFrameUniforms(view);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    DrawOpaque();
+    // The sky fills only what the opaque pass left at the far plane.
+    if (cam.clearFlags == CameraClearFlags::Skybox) {
+        DrawSky(view);
+        glUseProgram(lit_->id);
+        glEnable(GL_CULL_FACE);
+    }
+    DrawOutlines(view);
+
+    // Blended things: transparent renderers back to front, then particles and trails.
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    DrawTransparent();
+    DrawParticles(view);
+    DrawTrails(view);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void SceneRenderer::BeginCamera(const Camera& cam, int width, int height) {
     glViewport(0, 0, width, height);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -444,124 +522,181 @@ void SceneRenderer::RenderCamera(Camera& cam, int width, int height) {
         case CameraClearFlags::Nothing:
             break;
     }
-    Matrix4 viewProj = cam.projectionMatrix() * cam.worldToCameraMatrix();
-    Frustum frustum(viewProj);
-    Vector3 camPos = cam.transform().position();
+}
 
-    // Gather: opaque batches keyed by mesh, material and slot; transparent ones one by one.
-    using Key = std::tuple<const Mesh*, const Material*, int>;
-    struct Batch {
-        float nearest = 1e30f;
-        std::vector<Instance> list;
+// ------------------------------------------------------------ collect and cull
+
+void SceneRenderer::ResetBatches() {
+    std::fill(batchTable_.begin(), batchTable_.end(), -1);
+    batchCount_ = 0;
+}
+
+SceneRenderer::Batch& SceneRenderer::BatchFor(const BatchKey& key) {
+    auto slotOf = [this](const BatchKey& k) {
+        const size_t mask = batchTable_.size() - 1;
+        size_t at = HashPointers(k.mesh, k.material, k.slot) & mask;
+        while (batchTable_[at] >= 0 && !(batches_[static_cast<size_t>(batchTable_[at])].key == k))
+            at = (at + 1) & mask;
+        return at;
     };
-    std::map<Key, Batch> batches;
-    struct Blended {
-        float dist;
-        const Mesh* mesh;
-        const Material* mat;
-        int slot;
-        Instance inst;
-    };
-    std::vector<Blended> blended;
+    // At most half full, so probes stay short; grows (and allocates) only past the largest scene yet.
+    if ((batchCount_ + 1) * 2 > batchTable_.size()) {
+        batchTable_.assign(std::max<size_t>(64, batchTable_.size() * 2), -1);
+        for (size_t i = 0; i < batchCount_; ++i)
+            batchTable_[slotOf(batches_[i].key)] = static_cast<int32_t>(i);
+    }
+    size_t at = slotOf(key);
+    if (batchTable_[at] >= 0) return batches_[static_cast<size_t>(batchTable_[at])];
+    if (batchCount_ == batches_.size()) batches_.emplace_back();
+    Batch& b = batches_[batchCount_];
+    b.key = key;
+    b.nearest = 1e30f;
+    b.instances.clear();
+    batchTable_[at] = static_cast<int32_t>(batchCount_++);
+    return b;
+}
+
+// Opaque slots go into batches keyed by mesh, material and slot; transparent ones
+// (or tinted see-through) are kept one by one for sorting.
+void SceneRenderer::CollectRenderers(const View& view) {
+    ResetBatches();
+    blended_.clear();
     for (auto* r : Registry<MeshRenderer>::Items()) {
         if (!r->isActiveAndEnabled() || !r->mesh()) continue;
         GameObject& g = r->gameObject();
-        if (!LayerVisible(cam, g)) continue;
+        if (!LayerVisible(view.cam, g)) continue;
         const Mesh& mesh = *r->mesh();
         const Matrix4& model = g.transform().localToWorldMatrix();
         Vector3 centre = math::MultiplyPoint(model, mesh.boundsCenter());
-        if (!frustum.Sees(centre, mesh.boundsRadius() * MaxScale(model))) continue;
+        if (!view.frustum.Sees(centre, mesh.boundsRadius() * MaxScale(model))) continue;
+        const float distance = glm::distance(centre, view.camPos);
         for (int s = 0; s < mesh.subMeshCount(); ++s) {
             const Material* m = r->MaterialForSlot(s);
-            Instance inst{model, r->tint};
+            const BatchKey key{&mesh, m, s};
+            const Instance inst{model, r->tint};
             if ((m && m->isTransparent()) || r->tint.a < 0.999f) {
-                blended.push_back({glm::distance(centre, camPos), &mesh, m, s, inst});
+                blended_.push_back({distance, key, inst});
             } else {
-                Batch& b = batches[{&mesh, m, s}];
-                b.list.push_back(inst);
-                b.nearest = std::min(b.nearest, glm::distance(centre, camPos));
+                Batch& b = BatchFor(key);
+                b.instances.push_back(inst);
+                b.nearest = std::min(b.nearest, distance);
             }
         }
     }
+}
 
-    Program& p = *lit_;
-    SetFrameUniforms(p, cam, viewProj);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    // Nearest first, so the depth test spares the shading of hidden pixels (it
-    // matters most on software renderers).
-    std::vector<std::pair<const Key*, Batch*>> order;
-    order.reserve(batches.size());
-    for (auto& [key, b] : batches) order.push_back({&key, &b});
-    std::sort(order.begin(), order.end(),
-              [](auto& a, auto& b) { return a.second->nearest < b.second->nearest; });
-    for (auto& [key, b] : order) {
-        BindMaterial(p, std::get<1>(*key), false);
-        DrawInstanced(*std::get<0>(*key), std::get<2>(*key), b->list.data(), b->list.size());
-    }
-    // The sky fills only what the opaque pass left at the far plane.
-    if (cam.clearFlags == CameraClearFlags::Skybox) {
-        DrawSky(cam, viewProj);
-        glUseProgram(p.id);
-        glEnable(GL_CULL_FACE);
-    }
+// ------------------------------------------------------------ passes
 
-    // Outlines: the back faces of a slightly grown hull, in the outline colour.
+// Nearest batch first, so the depth test spares the shading of hidden pixels (it
+// matters most on software renderers).
+void SceneRenderer::DrawOpaque() {
+    batchOrder_.clear();
+    for (size_t i = 0; i < batchCount_; ++i) batchOrder_.push_back(static_cast<uint32_t>(i));
+    std::sort(batchOrder_.begin(), batchOrder_.end(),
+              [this](uint32_t a, uint32_t b) { return batches_[a].nearest < batches_[b].nearest; });
+    for (uint32_t i : batchOrder_) {
+        const Batch& b = batches_[i];
+        BindMaterial(b.key.material);
+        DrawInstanced(*b.key.mesh, b.key.slot, b.instances.data(), b.instances.size());
+    }
+}
+
+void SceneRenderer::DrawSky(const View& view) {
+    glUseProgram(sky_->id);
+    SetMat4(sky_->invViewProj, glm::inverse(view.viewProj));
+    SetVec3(sky_->camPos, view.camPos);
+    SetVec3(sky_->sky, Vector3(RenderSettings::skyColor));
+    SetVec3(sky_->horizon, Vector3(RenderSettings::skyHorizonColor));
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+    ++drawCalls_;
+}
+
+// Depth first, as GetComponentsInChildren orders them, without its list.
+void SceneRenderer::CollectRenderersUnder(const Transform& t) {
+    const GameObject& g = t.gameObject();
+    if (!g.activeInHierarchy()) return;
+    for (auto& c : g.components())
+        if (auto* r = dynamic_cast<MeshRenderer*>(c.get())) outlined_.push_back(r);
+    for (const Transform* child : t.children()) CollectRenderersUnder(*child);
+}
+
+// The back faces of a slightly grown hull, in the outline colour.
+void SceneRenderer::DrawOutlines(const View& view) {
     glCullFace(GL_FRONT);
     for (auto* o : Registry<Outline>::Items()) {
         if (!o->isActiveAndEnabled()) continue;
-        std::vector<MeshRenderer*> rs = o->includeChildren
-                                            ? o->gameObject().GetComponentsInChildren<MeshRenderer>()
-                                            : o->gameObject().GetComponents<MeshRenderer>();
-        Material mat("Outline", ShaderKind::Unlit);
-        mat.SetColor(o->color);
-        BindMaterial(p, &mat, true);
-        glUniform1f(p.outline, o->width);
-        for (auto* r : rs) {
-            if (!r->isActiveAndEnabled() || !r->mesh() || !LayerVisible(cam, r->gameObject())) continue;
+        outlined_.clear();
+        if (o->includeChildren) {
+            CollectRenderersUnder(o->transform());
+        } else {
+            for (auto& c : o->gameObject().components())
+                if (auto* r = dynamic_cast<MeshRenderer*>(c.get())) outlined_.push_back(r);
+        }
+        BindUnlit(o->color);
+        glUniform1f(lit_->outline, o->width);
+        for (auto* r : outlined_) {
+            if (!r->isActiveAndEnabled() || !r->mesh() || !LayerVisible(view.cam, r->gameObject())) continue;
             Instance inst{r->gameObject().transform().localToWorldMatrix(), Color(1)};
             for (int s = 0; s < r->mesh()->subMeshCount(); ++s) DrawInstanced(*r->mesh(), s, &inst, 1);
         }
-        glUniform1f(p.outline, 0);
+        glUniform1f(lit_->outline, 0);
     }
     glCullFace(GL_BACK);
+}
 
-    // Blended things: transparent renderers back to front, then particles and trails.
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    std::sort(blended.begin(), blended.end(),
-              [](const Blended& a, const Blended& b) { return a.dist > b.dist; });
-    glDepthMask(GL_FALSE);
-    for (auto& b : blended) {
-        BindMaterial(p, b.mat, false);
-        DrawInstanced(*b.mesh, b.slot, &b.inst, 1);
+// Back to front. Neighbours in that order sharing mesh, material and slot go in
+// one instanced draw: instances are drawn in order, so the blend comes out the same.
+void SceneRenderer::DrawTransparent() {
+    std::sort(blended_.begin(), blended_.end(),
+              [](const Blended& a, const Blended& b) { return a.distance > b.distance; });
+    for (size_t i = 0; i < blended_.size();) {
+        const BatchKey& key = blended_[i].key;
+        size_t end = i + 1;
+        while (end < blended_.size() && blended_[end].key == key) ++end;
+        BindMaterial(key.material);
+        if (end - i == 1) {
+            DrawInstanced(*key.mesh, key.slot, &blended_[i].instance, 1);
+        } else {
+            run_.clear();
+            for (size_t k = i; k < end; ++k) run_.push_back(blended_[k].instance);
+            DrawInstanced(*key.mesh, key.slot, run_.data(), run_.size());
+        }
+        i = end;
     }
+}
 
-    Quaternion camRot = cam.transform().rotation();
-    Matrix4 face = glm::mat4_cast(camRot);
-    std::vector<Instance> parts;
+// Camera-facing discs, one instanced draw per system.
+void SceneRenderer::DrawParticles(const View& view) {
+    const Matrix4 face = glm::mat4_cast(view.cam.transform().rotation());
     for (auto* ps : Registry<ParticleSystem>::Items()) {
-        if (!ps->isActiveAndEnabled() || ps->particles().empty() || !LayerVisible(cam, ps->gameObject()))
+        if (!ps->isActiveAndEnabled() || ps->particles().empty() || !LayerVisible(view.cam, ps->gameObject()))
             continue;
-        parts.clear();
+        run_.clear();
         for (auto& pt : ps->particles()) {
             Vector3 pos = ps->ParticleWorldPosition(pt);
             float t = math::Clamp01(pt.age / pt.lifetime);
             float size = pt.size * math::Lerp(1.0f, ps->endSizeFactor, t);
             Matrix4 m = glm::translate(Matrix4(1), pos) * face * glm::scale(Matrix4(1), Vector3(size));
-            parts.push_back({m, pt.color});
+            run_.push_back({m, pt.color});
         }
-        Material mat("Particles", ShaderKind::Unlit);
-        BindMaterial(p, &mat, true);
+        BindUnlit(Color(1));
         const Mesh& mesh = ps->mesh ? *ps->mesh : *particleMesh_;
         glDisable(GL_CULL_FACE);
-        DrawInstanced(mesh, 0, parts.data(), parts.size());
+        DrawInstanced(mesh, 0, run_.data(), run_.size());
         glEnable(GL_CULL_FACE);
     }
+}
 
+// A ribbon per trail, rebuilt each frame in one shared mesh that keeps its capacity.
+void SceneRenderer::DrawTrails(const View& view) {
     for (auto* tr : Registry<TrailRenderer>::Items()) {
         const auto& pts = tr->points();
-        if (!tr->isActiveAndEnabled() || pts.size() < 2 || !LayerVisible(cam, tr->gameObject())) continue;
+        if (!tr->isActiveAndEnabled() || pts.size() < 2 || !LayerVisible(view.cam, tr->gameObject()))
+            continue;
         Mesh& m = *trailMesh_;
         m.vertices.clear();
         m.normals.clear();
@@ -572,7 +707,7 @@ void SceneRenderer::RenderCamera(Camera& cam, int width, int height) {
         for (size_t i = 0; i < pts.size(); ++i) {
             Vector3 a = pts[i].position;
             Vector3 tangent = i + 1 < pts.size() ? pts[i + 1].position - a : a - pts[i - 1].position;
-            Vector3 side = math::Normalized(glm::cross(tangent, camPos - a));
+            Vector3 side = math::Normalized(glm::cross(tangent, view.camPos - a));
             float age = tr->time > 0 ? static_cast<float>((newest - pts[i].time) / tr->time) : 0.0f;
             age = math::Clamp01(age);
             float w = math::Lerp(tr->startWidth, tr->endWidth, age) * 0.5f;
@@ -590,15 +725,12 @@ void SceneRenderer::RenderCamera(Camera& cam, int width, int height) {
             }
         }
         m.MarkChanged();
-        Material mat("Trail", ShaderKind::Unlit);
-        BindMaterial(p, &mat, true);
+        BindUnlit(Color(1));
         glDisable(GL_CULL_FACE);
         Instance inst{Matrix4(1), Color(1)};
         DrawInstanced(m, 0, &inst, 1);
         glEnable(GL_CULL_FACE);
     }
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
 }
 
 // ------------------------------------------------------------ overlays
@@ -615,70 +747,88 @@ ImFont* WorldFont() {
     ImFont* best = nullptr;
     int bestRank = 0;
     for (ImFont* f : atlas->Fonts) {
-        std::string n = f->GetDebugName();
-        int rank = n.rfind("DejaVuSans-Bold", 0) == 0 ? 2 : n.rfind("DejaVuSans", 0) == 0 ? 1 : 0;
+        std::string_view n = f->GetDebugName();
+        int rank = n.starts_with("DejaVuSans-Bold") ? 2 : n.starts_with("DejaVuSans") ? 1 : 0;
         if (rank > bestRank) best = f, bestRank = rank;
     }
     return best ? best : ImGui::GetFont();
 }
 }  // namespace
 
+// The main camera's screen, in ImGui's coordinates.
+struct SceneRenderer::Overlay {
+    Camera& cam;
+    ImDrawList* list;
+    float toImX, toImY;
+    float width, height;  // screen pixels
+    float scale;          // of the 1280-pixel-high reference
+    ImVec2 ToIm(const Vector3& s) const { return ImVec2(s.x * toImX, (height - s.y) * toImY); }
+};
+
 void SceneRenderer::DrawOverlays(float toImX, float toImY) {
     Camera* cam = Camera::main();
     if (!cam || cam->targetTexture) return;
-    ImDrawList* dl = ImGui::GetBackgroundDrawList();
-    float h = static_cast<float>(Screen::height());
-    float scale = h / 1280.0f;
-    auto toIm = [&](const Vector3& s) { return ImVec2(s.x * toImX, (h - s.y) * toImY); };
+    const float h = static_cast<float>(Screen::height());
+    const Overlay o{*cam,       ImGui::GetBackgroundDrawList(),      toImX,
+                    toImY,      static_cast<float>(Screen::width()), h,
+                    h / 1280.0f};
+    DrawWorldBars(o);
+    DrawWorldTexts(o);
+    DrawMarkers(o);
+}
 
+void SceneRenderer::DrawWorldBars(const Overlay& o) {
     for (auto* b : Registry<WorldBar>::Items()) {
-        if (!b->isActiveAndEnabled() || !b->visible() || !LayerVisible(*cam, b->gameObject())) continue;
-        Vector3 s = cam->WorldToScreenPoint(b->worldPosition());
+        if (!b->isActiveAndEnabled() || !b->visible() || !LayerVisible(o.cam, b->gameObject())) continue;
+        Vector3 s = o.cam.WorldToScreenPoint(b->worldPosition());
         if (s.z <= 0) continue;
-        ImVec2 c = toIm(s);
-        float w = b->sizePixels.x * scale * toImX, hh = b->sizePixels.y * scale * toImY;
+        ImVec2 c = o.ToIm(s);
+        float w = b->sizePixels.x * o.scale * o.toImX, hh = b->sizePixels.y * o.scale * o.toImY;
         ImVec2 lo(c.x - w / 2, c.y - hh / 2), hi(c.x + w / 2, c.y + hh / 2);
-        float pad = std::max(1.0f, 2.0f * scale * toImX);
+        float pad = std::max(1.0f, 2.0f * o.scale * o.toImX);
         float r = hh * 0.5f;
-        dl->AddRectFilled(ImVec2(lo.x - pad, lo.y - pad), ImVec2(hi.x + pad, hi.y + pad),
-                          ToImU32(b->backColor), r + pad);
+        o.list->AddRectFilled(ImVec2(lo.x - pad, lo.y - pad), ImVec2(hi.x + pad, hi.y + pad),
+                              ToImU32(b->backColor), r + pad);
         float f = math::Clamp01(b->fill);
-        if (f > 0) dl->AddRectFilled(lo, ImVec2(lo.x + w * f, hi.y), ToImU32(b->fillColor), r);
+        if (f > 0) o.list->AddRectFilled(lo, ImVec2(lo.x + w * f, hi.y), ToImU32(b->fillColor), r);
     }
+}
 
+void SceneRenderer::DrawWorldTexts(const Overlay& o) {
     ImFont* font = WorldFont();
     for (auto* t : Registry<WorldText>::Items()) {
-        if (!t->isActiveAndEnabled() || t->text.empty() || !LayerVisible(*cam, t->gameObject())) continue;
-        Vector3 s = cam->WorldToScreenPoint(t->worldPosition());
+        if (!t->isActiveAndEnabled() || t->text.empty() || !LayerVisible(o.cam, t->gameObject())) continue;
+        Vector3 s = o.cam.WorldToScreenPoint(t->worldPosition());
         if (s.z <= 0) continue;
-        float size = t->size * scale * toImY;
+        float size = t->size * o.scale * o.toImY;
         if (t->referenceDistance > 0) size *= math::Clamp(t->referenceDistance / s.z, 0.3f, 2.0f);
         ImVec2 ext = font->CalcTextSizeA(size, 1e6f, 0, t->text.c_str());
-        ImVec2 c = toIm(s);
+        ImVec2 c = o.ToIm(s);
         ImVec2 at(c.x - ext.x / 2, c.y - ext.y / 2);
         if (t->outlineColor.a > 0) {
-            float o = std::max(1.0f, size / 16);
+            float d = std::max(1.0f, size / 16);
             ImU32 oc = ToImU32(t->outlineColor);
-            for (auto [dx, dy] : {std::pair{-o, 0.0f}, {o, 0.0f}, {0.0f, -o}, {0.0f, o}})
-                dl->AddText(font, size, ImVec2(at.x + dx, at.y + dy), oc, t->text.c_str());
+            for (auto [dx, dy] : {std::pair{-d, 0.0f}, {d, 0.0f}, {0.0f, -d}, {0.0f, d}})
+                o.list->AddText(font, size, ImVec2(at.x + dx, at.y + dy), oc, t->text.c_str());
         }
-        dl->AddText(font, size, at, ToImU32(t->color), t->text.c_str());
+        o.list->AddText(font, size, at, ToImU32(t->color), t->text.c_str());
     }
+}
 
-    float w = static_cast<float>(Screen::width());
+void SceneRenderer::DrawMarkers(const Overlay& o) {
     for (auto* m : Registry<OffscreenMarker>::Items()) {
         if (!m->isActiveAndEnabled() || !m->showing()) continue;
         Vector2 vp = m->viewportPosition();
-        ImVec2 c = toIm(Vector3(vp.x * w, vp.y * h, 1));
+        ImVec2 c = o.ToIm(Vector3(vp.x * o.width, vp.y * o.height, 1));
         float a = -m->angleDegrees() * math::Deg2Rad;  // ImGui's y runs down
-        float sz = m->sizePixels * scale * toImX;
+        float sz = m->sizePixels * o.scale * o.toImX;
         auto rot = [&](float x, float y) {
             return ImVec2(c.x + x * std::cos(a) - y * std::sin(a), c.y + x * std::sin(a) + y * std::cos(a));
         };
-        dl->AddTriangleFilled(rot(sz * 0.6f, 0), rot(-sz * 0.4f, -sz * 0.45f), rot(-sz * 0.4f, sz * 0.45f),
-                              ToImU32(m->color));
-        dl->AddTriangle(rot(sz * 0.6f, 0), rot(-sz * 0.4f, -sz * 0.45f), rot(-sz * 0.4f, sz * 0.45f),
-                        IM_COL32(0, 0, 0, 140), std::max(1.0f, 2 * scale));
+        o.list->AddTriangleFilled(rot(sz * 0.6f, 0), rot(-sz * 0.4f, -sz * 0.45f),
+                                  rot(-sz * 0.4f, sz * 0.45f), ToImU32(m->color));
+        o.list->AddTriangle(rot(sz * 0.6f, 0), rot(-sz * 0.4f, -sz * 0.45f), rot(-sz * 0.4f, sz * 0.45f),
+                            IM_COL32(0, 0, 0, 140), std::max(1.0f, 2 * o.scale));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "platform/render/TrailRenderer.h"
 
+#include <algorithm>
+
 #include "platform/core/Engine.h"
 #include "platform/render/Registry.h"
 
@@ -15,7 +17,9 @@ void TrailRenderer::OnDisable() {
 
 void TrailRenderer::LateUpdate() {
     double now = GameTime().timeAsDouble();
-    while (!points_.empty() && now - points_.front().time > time) points_.pop_front();
+    auto alive =
+        std::find_if(points_.begin(), points_.end(), [&](const Point& p) { return !(now - p.time > time); });
+    points_.erase(points_.begin(), alive);
     if (!emitting) return;
     Vector3 p = transform().position();
     // The newest point follows the object; a new one is kept once it is far enough away.

@@ -1,5 +1,5 @@
 #pragma once
-#include <deque>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/math/Math.h"
@@ -20,7 +20,8 @@ public:
     bool emitting = true;
 
     void Clear() { points_.clear(); }
-    const std::deque<Point>& points() const { return points_; }
+    // Oldest first.
+    const std::vector<Point>& points() const { return points_; }
 
 protected:
     void OnEnable() override;
@@ -28,7 +29,9 @@ protected:
     void LateUpdate() override;
 
 private:
-    std::deque<Point> points_;
+    // A vector rather than a deque: a few dozen points, and it keeps its capacity
+    // where a deque would take a new block every few points.
+    std::vector<Point> points_;
 };
 
 }  // namespace platform

@@ -6,7 +6,9 @@
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <system_error>
@@ -72,8 +74,33 @@ void WindowDisplay::Open(const DisplayOptions& o) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
     if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (o.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
-    SDL_Window* w = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
-                                     o.height, flags);
+    // The phone-shaped window must fit the screen it opens on: scale it down to the
+    // display's usable area (without panels), keeping its shape.
+    const int displayIndex = 0;
+    int width = o.width, height = o.height;
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(displayIndex, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        const double scale = std::min({1.0, double(usable.w) / width, double(usable.h) / height});
+        width = std::max(1, static_cast<int>(std::lround(width * scale)));
+        height = std::max(1, static_cast<int>(std::lround(height * scale)));
+    }
+    SDL_Window* w = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(displayIndex),
+                                     SDL_WINDOWPOS_CENTERED_DISPLAY(displayIndex), width, height, flags);
+    if (w && usable.h > 0) {
+        // The title bar counts too, once the window manager has said how tall it is.
+        int top = 0, left = 0, bottom = 0, right = 0;
+        const bool known = SDL_GetWindowBordersSize(w, &top, &left, &bottom, &right) == 0;
+        if (known && height + top + bottom > usable.h) {
+            const int fitted = std::max(1, usable.h - top - bottom);
+            width = std::max(1, width * fitted / height);
+            height = fitted;
+            SDL_SetWindowSize(w, width, height);
+            SDL_SetWindowPosition(w, SDL_WINDOWPOS_CENTERED_DISPLAY(displayIndex),
+                                  SDL_WINDOWPOS_CENTERED_DISPLAY(displayIndex));
+        }
+    }
+    if (w && (width != o.width || height != o.height))
+        Log(LogLevel::Info, Str("Window scaled to ", width, "x", height, " to fit the screen"));
     if (!w) {
         Log(LogLevel::Error, Str("Window could not be created: ", SDL_GetError()));
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);

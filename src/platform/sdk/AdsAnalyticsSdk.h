@@ -17,7 +17,8 @@ struct CrossPromoAsset {
 enum class CrossPromoFailure { NotAvailable, Closed };
 
 // The advertising-and-analytics SDK as the game calls it. A vendor SDK implements
-// this; every callback arrives on the main thread.
+// this; every callback arrives on the main thread, on a frame after the request
+// that asked for it, never inside the request.
 class AdsAnalyticsSdk {
 public:
     virtual ~AdsAnalyticsSdk() = default;
@@ -32,8 +33,9 @@ public:
     virtual void CustomEvent(const std::string& name,
                              const std::map<std::string, std::string>& properties) = 0;
 
-    // Interstitials. Show calls onComplete once when the advert has closed, or at
-    // once when the pacing does not allow one now.
+    // Interstitials. Available says whether one would be shown now (the pacing
+    // included). Show calls onComplete once: when the advert has closed, or on the
+    // next frame when none can be shown now.
     virtual bool IsInterstitialAvailable() = 0;
     virtual void ShowInterstitial(std::function<void()> onComplete, bool ignoreConditions,
                                   const std::string& placement) = 0;
@@ -41,7 +43,10 @@ public:
     virtual void SetInterstitialDisplayConditions(float delayFirst, float delayBetween, int gamesBetween,
                                                   float delayAfterRewarded) = 0;
 
-    // Rewarded videos: onComplete(watched) once when the video closes.
+    // Rewarded videos: onComplete(watched) once when the video closes (false on the
+    // next frame when none is available). The loaded notification tells of every
+    // change of availability: true when a video has loaded, false when it is used up
+    // or its load failed.
     virtual bool IsRewardedVideoAvailable() = 0;
     virtual void ShowRewardedVideo(std::function<void(bool watched)> onComplete,
                                    const std::string& placement) = 0;

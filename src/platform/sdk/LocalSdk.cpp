@@ -30,6 +30,9 @@ bool ParseAdsMode(const std::string& text, AdsMode& out) {
 
 LocalSdk::LocalSdk(LocalSdkSettings settings) : settings_(std::move(settings)) {
     pacing_.Start(Now());
+    // The first video is there from the start; without adverts its load fails, which the
+    // first frame reports to the subscribers either way.
+    rewardedReady_ = settings_.ads != AdsMode::None;
     if (settings_.windowed) drawLayer_ = render::AddImGuiLayer(900, [this] { Draw(); });
 }
 
@@ -86,8 +89,44 @@ void LocalSdk::DesignEvent(const std::string& name) {
     Journal(json{{"kind", "design"}, {"name", name}}.dump());
 }
 
+int LocalSdk::Frame() const {
+    auto* e = Engine::TryGet();
+    return e ? e->time().frameCount() : 0;
+}
+
+void LocalSdk::Later(std::function<void()> fn) {
+    deferred_.push_back({Frame(), std::move(fn)});
+}
+
+void LocalSdk::RunDue() {
+    const int now = Frame();
+    due_.clear();
+    size_t keep = 0;
+    for (size_t i = 0; i < deferred_.size(); ++i) {
+        if (deferred_[i].frame < now)
+            due_.push_back(std::move(deferred_[i]));
+        else
+            deferred_[keep++] = std::move(deferred_[i]);
+    }
+    deferred_.resize(keep);
+    // A completion may ask for the next advert: that one lands in deferred_ for a later frame.
+    for (size_t i = 0; i < due_.size(); ++i) {
+        try {
+            if (due_[i].fn) due_[i].fn();
+        } catch (const std::exception& e) {
+            log::Error(Str("SDK: an advert's completion threw: ", e.what()));
+        }
+    }
+    due_.clear();
+}
+
+bool LocalSdk::InterstitialAllowedNow() const {
+    if (settings_.ads == AdsMode::None) return false;
+    return settings_.ignorePacing || pacing_.Allowed(Now());
+}
+
 bool LocalSdk::IsInterstitialAvailable() {
-    return settings_.ads != AdsMode::None;
+    return InterstitialAllowedNow();
 }
 
 void LocalSdk::SetInterstitialDisplayConditions(float delayFirst, float delayBetween, int gamesBetween,
@@ -97,10 +136,12 @@ void LocalSdk::SetInterstitialDisplayConditions(float delayFirst, float delayBet
 
 void LocalSdk::ShowInterstitial(std::function<void()> onComplete, bool ignoreConditions,
                                 const std::string& placement) {
-    const bool paced = !ignoreConditions && !settings_.ignorePacing;
-    if (!IsInterstitialAvailable() || (paced && !pacing_.Allowed(Now()))) {
+    const bool allowed = settings_.ads != AdsMode::None && (ignoreConditions || InterstitialAllowedNow());
+    if (!allowed) {
         log::Info("SDK: interstitial " + placement + " not shown now");
-        if (onComplete) onComplete();
+        Later([onComplete = std::move(onComplete)] {
+            if (onComplete) onComplete();
+        });
         return;
     }
     ++interstitialsShown_;
@@ -111,16 +152,39 @@ void LocalSdk::ShowInterstitial(std::function<void()> onComplete, bool ignoreCon
     Present(std::move(p));
 }
 
+bool LocalSdk::RewardedAvailable() const {
+    return settings_.ads != AdsMode::None && rewardedReady_ && !rewardedOnScreen_;
+}
+
 bool LocalSdk::IsRewardedVideoAvailable() {
-    return settings_.ads != AdsMode::None;
+    return RewardedAvailable();
 }
 
 void LocalSdk::ShowRewardedVideo(std::function<void(bool)> onComplete, const std::string& placement) {
-    if (!IsRewardedVideoAvailable()) {
-        if (onComplete) onComplete(false);
+    if (!RewardedAvailable()) {
+        log::Info("SDK: rewarded " + placement + " not available");
+        Later([onComplete = std::move(onComplete)] {
+            if (onComplete) onComplete(false);
+        });
         return;
     }
+    // Showing uses the loaded video up; the next one loads once this one has closed.
+    rewardedReady_ = false;
+    rewardedOnScreen_ = true;
     Present(Panel{PanelKind::Rewarded, placement, settings_.advertSeconds, std::move(onComplete)});
+}
+
+void LocalSdk::SetRewardedVideoLoaded(bool loaded) {
+    rewardedReady_ = loaded && settings_.ads != AdsMode::None;
+    reloadAt_ = -1;
+    lastNotified_ = -1;  // a load result is news even when availability stays as it was
+}
+
+void LocalSdk::NotifyRewardedAvailability() {
+    const int now = RewardedAvailable() ? 1 : 0;
+    if (now == lastNotified_) return;
+    lastNotified_ = now;
+    rewardedLoaded_.Invoke(now == 1);
 }
 
 EventHandle LocalSdk::SubscribeRewardedVideoLoaded(std::function<void(bool)> handler) {
@@ -155,7 +219,7 @@ void LocalSdk::Present(Panel panel) {
     }
     bool watched = settings_.ads == AdsMode::Watch;
     if (panel.kind == PanelKind::Privacy || panel.kind == PanelKind::CrossPromo) watched = true;
-    pendingHeadless_.emplace_back(std::move(panel), watched);
+    Later([this, panel = std::move(panel), watched]() mutable { Finish(std::move(panel), watched); });
 }
 
 void LocalSdk::Finish(Panel panel, bool watched) {
@@ -169,7 +233,11 @@ void LocalSdk::Finish(Panel panel, bool watched) {
                     .dump());
     }
     if (panel.kind == PanelKind::Interstitial) pacing_.OnInterstitialClosed(Now());
-    if (panel.kind == PanelKind::Rewarded) pacing_.OnRewardedClosed(Now());
+    if (panel.kind == PanelKind::Rewarded) {
+        pacing_.OnRewardedClosed(Now());
+        rewardedOnScreen_ = false;
+        reloadAt_ = Now() + std::max(0.0f, settings_.rewardedReloadSeconds);
+    }
     if (panel.done) panel.done(watched);
 }
 
@@ -183,12 +251,14 @@ void LocalSdk::ClosePanel() {
 }
 
 void LocalSdk::OnInput() {
-    // Headless outcomes arrive one frame after the request, as a real SDK's would.
-    if (!pendingHeadless_.empty()) {
-        auto due = std::move(pendingHeadless_);
-        pendingHeadless_.clear();
-        for (auto& [panel, watched] : due) Finish(std::move(panel), watched);
+    // The next rewarded video loads at least a frame after the last one closed.
+    if (reloadAt_ >= 0 && Now() >= reloadAt_) {
+        reloadAt_ = -1;
+        rewardedReady_ = settings_.ads != AdsMode::None;
     }
+    // Headless outcomes and refusals arrive on a frame after the request, as a real SDK's would.
+    RunDue();
+    NotifyRewardedAvailability();
     if (panels_.empty()) return;
     Panel& front = panels_.front();
     if (front.kind == PanelKind::Interstitial || front.kind == PanelKind::Rewarded) {

@@ -21,9 +21,12 @@ struct LocalSdkSettings {
     std::vector<std::string> abTests;
     AdsMode ads = AdsMode::Watch;
     // In a window adverts and panels are shown and closed by the player;
-    // headless they close on the next frame as `ads` says.
+    // headless they close on the next frame as `ads` says. Completions never run
+    // inside the request that asked for them.
     bool windowed = false;
     float advertSeconds = 5;
+    // Real seconds after a rewarded video closes before the next one has loaded (0: the next frame).
+    float rewardedReloadSeconds = 0;
     bool ignorePacing = false;            // developer aid: every interstitial asked for is shown
     std::filesystem::path analyticsFile;  // JSON lines; empty: events are only logged
 };
@@ -69,12 +72,25 @@ public:
     // Placements of the adverts (interstitial and rewarded) put on screen, in order.
     const std::vector<std::string>& advertsShown() const { return advertsShown_; }
     const InterstitialPacing& pacing() const { return pacing_; }
+    // Developer and test aid: a rewarded video finished loading (true) or failed to (false).
+    // Subscribers of the loaded notification hear of every change of availability.
+    void SetRewardedVideoLoaded(bool loaded);
 
+    SystemPhase phase() const override { return SystemPhase::InputEvents; }
     void OnInput() override;
     void OnShutdown() override;
 
 private:
     double Now() const;
+    int Frame() const;
+    // Runs `fn` in the first OnInput of a later frame: callers never see their
+    // completion inside their own request, as with a real SDK.
+    void Later(std::function<void()> fn);
+    void RunDue();
+    bool RewardedAvailable() const;
+    bool InterstitialAllowedNow() const;
+    // Raises the loaded notification when availability differs from the last one raised.
+    void NotifyRewardedAvailability();
     void Present(Panel panel);
     void Finish(Panel panel, bool watched);
     void Journal(const std::string& jsonLine);
@@ -83,8 +99,16 @@ private:
     LocalSdkSettings settings_;
     InterstitialPacing pacing_;
     std::vector<Panel> panels_;
-    std::vector<std::pair<Panel, bool>> pendingHeadless_;
+    struct Deferred {
+        int frame;  // the frame it was asked for in
+        std::function<void()> fn;
+    };
+    std::vector<Deferred> deferred_, due_;
     Event<bool> rewardedLoaded_;
+    bool rewardedReady_ = false;     // a video has loaded and is not yet shown
+    bool rewardedOnScreen_ = false;  // a rewarded video is showing
+    int lastNotified_ = -1;          // availability last told to subscribers; -1: not told yet
+    double reloadAt_ = -1;           // real time the next video has loaded; -1: none loading
     int interstitialsShown_ = 0;
     std::vector<std::string> advertsShown_;
     int drawLayer_ = 0;

@@ -1,10 +1,20 @@
 #include "platform/sdk/Sdk.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
 namespace platform::sdk {
 
 namespace {
+
+// Completions come on the next frame, as a real SDK's do; without an engine there is no
+// later frame to wait for.
+void Later(std::function<void()> fn) {
+    if (auto* e = Engine::TryGet())
+        e->PostToMainThread(std::move(fn));
+    else
+        fn();
+}
 
 class QuietSdk final : public AdsAnalyticsSdk, public AnalyticsSdk {
 public:
@@ -19,12 +29,12 @@ public:
     }
     bool IsInterstitialAvailable() override { return false; }
     void ShowInterstitial(std::function<void()> onComplete, bool, const std::string&) override {
-        if (onComplete) onComplete();
+        if (onComplete) Later(std::move(onComplete));
     }
     void SetInterstitialDisplayConditions(float, float, int, float) override {}
     bool IsRewardedVideoAvailable() override { return false; }
     void ShowRewardedVideo(std::function<void(bool)> onComplete, const std::string&) override {
-        if (onComplete) onComplete(false);
+        if (onComplete) Later([onComplete = std::move(onComplete)] { onComplete(false); });
     }
     EventHandle SubscribeRewardedVideoLoaded(std::function<void(bool)> handler) override {
         return loaded_.Subscribe(std::move(handler));
@@ -32,10 +42,10 @@ public:
     void UnsubscribeRewardedVideoLoaded(EventHandle h) override { loaded_.Unsubscribe(h); }
     void ShowCrossPromo(std::function<void(const CrossPromoAsset&)>,
                         std::function<void(CrossPromoFailure)> onFail) override {
-        if (onFail) onFail(CrossPromoFailure::NotAvailable);
+        if (onFail) Later([onFail = std::move(onFail)] { onFail(CrossPromoFailure::NotAvailable); });
     }
     void ShowPrivacySettings(std::function<void()> onClosed) override {
-        if (onClosed) onClosed();
+        if (onClosed) Later(std::move(onClosed));
     }
     void DesignEvent(const std::string& name) override { log::Debug("SDK (none): design event " + name); }
 

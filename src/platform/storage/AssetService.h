@@ -45,6 +45,7 @@ public:
     // Whether frames wait for reads in flight (default: when the engine's clock is manual).
     void SetDeterministic(bool on) { deterministic_ = on; }
 
+    SystemPhase phase() const override { return SystemPhase::EndOfFrame; }
     void OnFrameEnd() override;
     void OnShutdown() override;
 

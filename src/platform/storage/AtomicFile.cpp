@@ -6,8 +6,15 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <climits>
+#include <csignal>
 #include <cstring>
 #include <mutex>
+#include <set>
+
+#include "platform/core/Log.h"
 
 namespace platform {
 
@@ -19,6 +26,48 @@ std::function<bool(AtomicWriteStep)> faultHook;
 bool Fault(AtomicWriteStep step) {
     std::lock_guard lock(faultMutex);
     return faultHook && faultHook(step);
+}
+
+// Names of the temporary files this process is writing now (unique per process, in
+// whatever folder), so that a clean-up never takes one.
+std::mutex inFlightMutex;
+std::set<std::string> inFlight;
+
+struct InFlight {
+    explicit InFlight(std::string p) : path(std::move(p)) {
+        std::lock_guard lock(inFlightMutex);
+        inFlight.insert(path);
+    }
+    ~InFlight() {
+        std::lock_guard lock(inFlightMutex);
+        inFlight.erase(path);
+    }
+    std::string path;
+};
+
+// A write lasts milliseconds; a temporary file this old is no one's work in progress,
+// even where its pid now belongs to some other process.
+constexpr auto kStaleAge = std::chrono::hours(1);
+
+// The writer's pid in ".<name>.tmp-<pid>-<n>", or -1 when `name` is not such a name.
+long long TempWriterPid(const std::string& name) {
+    const size_t tag = name.rfind(".tmp-");
+    if (name.size() < 2 || name[0] != '.' || tag == std::string::npos || tag < 2) return -1;
+    const char* p = name.data() + tag + 5;
+    const char* end = name.data() + name.size();
+    long long pid = -1;
+    auto [afterPid, pidErr] = std::from_chars(p, end, pid);
+    if (pidErr != std::errc() || afterPid == p || afterPid == end || *afterPid != '-') return -1;
+    unsigned long long n = 0;
+    auto [afterN, nErr] = std::from_chars(afterPid + 1, end, n);
+    if (nErr != std::errc() || afterN == afterPid + 1 || afterN != end) return -1;
+    return pid;
+}
+
+bool ProcessAlive(long long pid) {
+    // 0 and negatives would address process groups.
+    if (pid <= 0 || pid > INT_MAX) return false;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
 std::string ErrnoText(int err) {
@@ -57,6 +106,7 @@ Status WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes
     fs::path temp = folder / ("." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
                               std::to_string(counter++));
     const std::string target = path.string();
+    InFlight inFlightGuard(temp.filename().string());
 
     int fd = -1;
     if (Fault(AtomicWriteStep::Open)) {
@@ -106,6 +156,42 @@ Status WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes
         return Status::Fail("wrote '" + target + "' but syncing its folder failed: " + ErrnoText(syncErr));
     }
     return Status::Ok();
+}
+
+int RemoveStaleAtomicTemps(const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    const long long self = ::getpid();
+    const auto now = fs::file_time_type::clock::now();
+    int removed = 0;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+        const fs::path& p = it->path();
+        const long long pid = TempWriterPid(p.filename().string());
+        if (pid < 0) continue;
+        std::error_code fileError;
+        if (!it->is_regular_file(fileError) || it->is_symlink(fileError)) continue;
+        if (pid == self) {
+            // Ours and not in flight: left by an earlier process that had the same pid.
+            std::lock_guard lock(inFlightMutex);
+            if (inFlight.count(p.filename().string())) continue;
+        } else if (ProcessAlive(pid)) {
+            auto written = fs::last_write_time(p, fileError);
+            if (fileError || now - written < kStaleAge) continue;
+        }
+        if (fs::remove(p, fileError)) {
+            ++removed;
+        } else if (fileError && fileError != std::errc::no_such_file_or_directory) {
+            // (Gone already is fine: a writer may have just renamed it.)
+            log::Write(LogLevel::Warn, "storage",
+                       Str("cannot remove stale temporary file '", p.string(), "': ", fileError.message()));
+        }
+    }
+    if (removed > 0)
+        log::Write(
+            LogLevel::Info, "storage",
+            Str("removed ", removed, " temporary file(s) of interrupted writes in '", folder.string(), "'"));
+    return removed;
 }
 
 Result<std::string> ReadFile(const std::filesystem::path& path) {

@@ -13,6 +13,12 @@ namespace platform {
 // written, flushed to disk, renamed over the target, and the folder is synced.
 Status WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
 
+// Removes the temporary files that interrupted atomic writes left in `folder`
+// (".<name>.tmp-<pid>-<n>", regular files only, nothing else, not below it). A
+// file that this process is writing now is kept, and so is a young one of another
+// running process, which may be writing it now. Returns how many went.
+int RemoveStaleAtomicTemps(const std::filesystem::path& folder);
+
 // The whole file, or an error naming the path.
 Result<std::string> ReadFile(const std::filesystem::path& path);
 

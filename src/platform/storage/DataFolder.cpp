@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "platform/storage/AtomicFile.h"
+
 namespace platform {
 
 namespace fs = std::filesystem;
@@ -49,6 +51,18 @@ Result<fs::path> DataFolder::Prepare(const std::string& overrideDir) {
     auto located = Locate(overrideDir);
     if (!located) return located;
     if (auto made = Create(*located); !made) return Result<fs::path>::Fail(made.error());
+    // Whatever a crash left half-written is of no use to anyone now.
+    RemoveStaleAtomicTemps(*located);
+    return located;
+}
+
+Result<fs::path> DataFolder::OpenReadOnly(const std::string& overrideDir) {
+    auto located = Locate(overrideDir);
+    if (!located) return located;
+    std::error_code ec;
+    if (fs::exists(*located, ec) && !fs::is_directory(*located, ec))
+        return Result<fs::path>::Fail("cannot use data folder '" + located->string() +
+                                      "': it exists and is not a folder");
     return located;
 }
 

@@ -17,8 +17,13 @@ public:
     static Result<std::filesystem::path> Locate(const std::string& overrideDir, const char* xdgDataHome,
                                                 const char* home);
 
-    // Locates and creates the folder; the error names the path that could not be made.
+    // Locates and creates the folder and clears what interrupted writes left in it;
+    // the error names the path that could not be made.
     static Result<std::filesystem::path> Prepare(const std::string& overrideDir = {});
+    // For the tools that only look: locates the folder and creates or clears nothing.
+    // A missing folder is fine (everything in it reads as absent); fails when no
+    // folder can be located or the path is something other than a folder.
+    static Result<std::filesystem::path> OpenReadOnly(const std::string& overrideDir = {});
     // Creates `dir` (and its parents) unless it already is a folder.
     static Status Create(const std::filesystem::path& dir);
 

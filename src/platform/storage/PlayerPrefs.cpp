@@ -23,7 +23,7 @@ Preferences* Store(std::string_view key) {
 void PlayerPrefs::Use(Preferences* prefs) {
     current = prefs;
 }
-Preferences* PlayerPrefs::Current() {
+Preferences* PlayerPrefs::Get() {
     return current;
 }
 

@@ -13,7 +13,7 @@ class Preferences;
 class PlayerPrefs {
 public:
     static void Use(Preferences* prefs);
-    static Preferences* Current();
+    static Preferences* Get();
 
     static void SetInt(std::string_view key, int value);
     static void SetFloat(std::string_view key, float value);

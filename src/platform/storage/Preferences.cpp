@@ -17,6 +17,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kTag = "prefs";
+constexpr int kPlayBusyWaitMs = 2000;
 
 // Finalizes on scope exit and resets for reuse.
 class Stmt {
@@ -69,19 +70,60 @@ struct Preferences::Impl {
     }
 };
 
-Preferences::Preferences(fs::path file) : file_(std::move(file)), impl_(std::make_unique<Impl>()) {
-    OpenResult r = Open();
-    if (r == OpenResult::Ok) return;
-    Close();
-    // Only a file SQLite could read but not as ours is moved aside; a folder we may
-    // not write to is no reason to lose the player's file.
+Preferences::Preferences(fs::path file, const PreferencesOptions& options)
+    : file_(std::move(file)),
+      readOnly_(options.readOnly),
+      busyWaitMs_(options.busyWaitMs),
+      impl_(std::make_unique<Impl>()) {
+    const std::string name = file_.string();
     std::error_code ec;
+    // A link counts as a file even when it leads nowhere.
+    const bool existed = fs::symlink_status(file_, ec).type() != fs::file_type::not_found;
+    if (!existed && readOnly_) return;  // nothing stored yet reads as empty
+    if (existed) {
+        // SQLite would create a file behind a dangling link, fail on a folder and
+        // block on a pipe; none of them is the store of earlier runs.
+        fs::file_status target = fs::status(file_, ec);
+        const char* odd = target.type() == fs::file_type::not_found            ? "a link that leads nowhere"
+                          : fs::is_directory(target)                           ? "a folder"
+                          : fs::exists(target) && !fs::is_regular_file(target) ? "not a regular file"
+                                                                               : nullptr;
+        if (odd) {
+            log::Write(LogLevel::Error, kTag, Str("'", name, "' is ", odd, ", not a preferences file"));
+            Distrust(Str("'", name, "' is ", odd));
+            if (!readOnly_) OpenInMemory();
+            return;
+        }
+    }
+    standing_ = existed ? Standing::Existing : Standing::New;
+    OpenResult r = Open();
+    if (r == OpenResult::Ok) {
+        // An empty file or another database: nothing in it speaks for earlier runs.
+        if (existed && !hadTable_) Distrust(Str("'", name, "' held no preferences"));
+        return;
+    }
+    Close();
+    if (r == OpenResult::Busy)
+        Distrust(Str("'", name, "' stayed locked by another process for ", busyWaitMs_ / 1000.0, " s"));
+    else
+        Distrust(Str("'", name, "' cannot be used"));
+    if (readOnly_) return;
+    // Only a file SQLite could read but not as ours is moved aside; a folder we may
+    // not write to or a busy store is no reason to lose the player's file.
     if (r == OpenResult::BadFile && fs::is_regular_file(file_, ec)) {
         KeepAside();
-        if (!keptAside_.empty() && Open() == OpenResult::Ok) return;
+        if (!keptAside_.empty()) {
+            Distrust(Str("'", name, "' was damaged and kept as '", keptAside_.string(), "'"));
+            if (Open() == OpenResult::Ok) return;
+        }
         Close();
     }
     OpenInMemory();
+}
+
+void Preferences::Distrust(std::string why) {
+    standing_ = Standing::Unknown;
+    problem_ = std::move(why);
 }
 
 Preferences::~Preferences() {
@@ -94,19 +136,27 @@ fs::path Preferences::DefaultPath() {
 
 Preferences::OpenResult Preferences::Open() {
     const std::string name = file_.string();
-    int rc = sqlite3_open_v2(name.c_str(), &impl_->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int flags = readOnly_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    int rc = sqlite3_open_v2(name.c_str(), &impl_->db, flags, nullptr);
     if (rc != SQLITE_OK) {
         log::Write(
             LogLevel::Error, kTag,
             Str("cannot open '", name, "': ", impl_->db ? sqlite3_errmsg(impl_->db) : sqlite3_errstr(rc)));
         return OpenResult::CannotOpen;
     }
-    sqlite3_busy_timeout(impl_->db, 2000);
     sqlite3* db = impl_->db;
+    // SQLite's busy handler retries with a growing pause; at start a long wait is
+    // better than a session whose preferences are lost.
+    sqlite3_busy_timeout(db, busyWaitMs_);
 
-    // quick_check reads every page, so a damaged file shows up now rather than mid-game.
     auto fail = [&](const char* what, bool layout = false) {
         int code = sqlite3_errcode(db) & 0xff;
+        if (code == SQLITE_BUSY || code == SQLITE_LOCKED) {
+            log::Write(
+                LogLevel::Error, kTag,
+                Str("'", name, "' is locked by another process (", what, ": ", sqlite3_errmsg(db), ")"));
+            return OpenResult::Busy;
+        }
         bool bad = layout || code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
         log::Write(LogLevel::Error, kTag,
                    Str("'", name, "' is ", bad ? "not a valid preferences file" : "unusable", " (", what,
@@ -114,8 +164,10 @@ Preferences::OpenResult Preferences::Open() {
         return bad ? OpenResult::BadFile : OpenResult::CannotOpen;
     };
     {
+        // The full check, not quick_check: that one skips the key index, and a damaged
+        // index makes lookups miss keys that are there.
         Stmt check;
-        if (!check.Prepare(db, "PRAGMA quick_check")) return fail("check");
+        if (!check.Prepare(db, "PRAGMA integrity_check")) return fail("check");
         sqlite3_stmt* s = check.get();
         if (sqlite3_step(s) != SQLITE_ROW) return fail("check");
         auto text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
@@ -129,11 +181,25 @@ Preferences::OpenResult Preferences::Open() {
             return OpenResult::BadFile;
         }
     }
+    {
+        Stmt table;
+        if (!table.Prepare(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'"))
+            return fail("schema");
+        int step = sqlite3_step(table.get());
+        if (step != SQLITE_ROW && step != SQLITE_DONE) return fail("schema");
+        hadTable_ = step == SQLITE_ROW;
+    }
+    if (readOnly_ && !hadTable_) {
+        // Nothing stored yet; reads give their defaults.
+        Close();
+        return OpenResult::Ok;
+    }
     // The value column has no declared type, so each value keeps the type it was stored with.
-    if (sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value)", nullptr,
+    if (!readOnly_ &&
+        sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value)", nullptr,
                      nullptr, nullptr) != SQLITE_OK)
         return fail("create table");
-    sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    if (!readOnly_) sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     Impl& m = *impl_;
     if (!m.set.Prepare(db,
                        "INSERT INTO prefs (key, value) VALUES (?1, ?2) "
@@ -144,8 +210,10 @@ Preferences::OpenResult Preferences::Open() {
         !m.delAll.Prepare(db, "DELETE FROM prefs") ||
         !m.all.Prepare(db, "SELECT key, value FROM prefs ORDER BY key"))
         return fail("unexpected layout", true);
+    // In play a write waits only briefly: it blocks the frame.
+    sqlite3_busy_timeout(db, kPlayBusyWaitMs);
     // SQLite quietly opens a write-protected file read-only; say so now, not at the first Set.
-    if (sqlite3_db_readonly(db, "main") == 1)
+    if (!readOnly_ && sqlite3_db_readonly(db, "main") == 1)
         log::Write(LogLevel::Warn, kTag,
                    Str("'", name, "' is read-only; changed preferences will not be kept"));
     return OpenResult::Ok;
@@ -155,6 +223,8 @@ void Preferences::OpenInMemory() {
     log::Write(LogLevel::Error, kTag,
                Str("preferences are kept in memory only this session (cannot use '", file_.string(), "')"));
     // ":memory:" with the same schema; this cannot fail short of running out of memory.
+    standing_ = Standing::Unknown;
+    if (problem_.empty()) problem_ = Str("'", file_.string(), "' cannot be used");
     fs::path saved = file_;
     file_ = ":memory:";
     bool opened = Open() == OpenResult::Ok;
@@ -292,6 +362,7 @@ void Preferences::DeleteAll() {
 }
 
 Status Preferences::Save() {
+    if (readOnly_) return Status::Fail("preferences '" + file_.string() + "' are open read-only");
     if (!impl_->db) return Status::Fail("no preferences store is open for '" + file_.string() + "'");
     if (impl_->inMemory)
         return Status::Fail("preferences are in memory only ('" + file_.string() + "' unusable)");

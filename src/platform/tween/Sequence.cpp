@@ -10,17 +10,17 @@ Sequence Sequence::Create() {
 }
 
 Sequence& Sequence::Append(Tween tween) {
-    if (auto* r = Record()) TweenSystem::Current()->AddToSequence(index_, r->duration, tween, false);
+    if (auto* r = Record()) TweenSystem::TryGet()->AddToSequence(index_, r->duration, tween, false);
     return *this;
 }
 
 Sequence& Sequence::Join(Tween tween) {
-    if (Record()) TweenSystem::Current()->AddToSequence(index_, 0, tween, true);
+    if (Record()) TweenSystem::TryGet()->AddToSequence(index_, 0, tween, true);
     return *this;
 }
 
 Sequence& Sequence::Insert(float atSeconds, Tween tween) {
-    if (Record()) TweenSystem::Current()->AddToSequence(index_, atSeconds, tween, false);
+    if (Record()) TweenSystem::TryGet()->AddToSequence(index_, atSeconds, tween, false);
     return *this;
 }
 
@@ -30,17 +30,17 @@ Sequence& Sequence::AppendInterval(float seconds) {
 }
 
 Sequence& Sequence::PrependInterval(float seconds) {
-    if (auto* r = Record()) TweenSystem::Current()->PrependInterval(*r, seconds);
+    if (auto* r = Record()) TweenSystem::TryGet()->PrependInterval(*r, seconds);
     return *this;
 }
 
 Sequence& Sequence::AppendCallback(std::function<void()> fn) {
-    if (auto* r = Record()) TweenSystem::Current()->AddCallback(*r, r->duration, std::move(fn));
+    if (auto* r = Record()) TweenSystem::TryGet()->AddCallback(*r, r->duration, std::move(fn));
     return *this;
 }
 
 Sequence& Sequence::InsertCallback(float atSeconds, std::function<void()> fn) {
-    if (auto* r = Record()) TweenSystem::Current()->AddCallback(*r, atSeconds, std::move(fn));
+    if (auto* r = Record()) TweenSystem::TryGet()->AddCallback(*r, atSeconds, std::move(fn));
     return *this;
 }
 

@@ -9,7 +9,7 @@
 namespace platform {
 
 TweenRecord* Tween::Record() const {
-    TweenSystem* s = TweenSystem::Current();
+    TweenSystem* s = TweenSystem::TryGet();
     return s ? s->Resolve(index_, generation_, serial_) : nullptr;
 }
 
@@ -95,7 +95,7 @@ Tween& Tween::OnKill(std::function<void()> fn) {
 }
 
 void Tween::Kill(bool complete) {
-    if (auto* r = Record()) TweenSystem::Current()->Kill(*r, complete);
+    if (auto* r = Record()) TweenSystem::TryGet()->Kill(*r, complete);
 }
 
 void Tween::Pause() {
@@ -107,7 +107,7 @@ void Tween::Play() {
 }
 
 void Tween::Goto(float seconds, bool andPlay) {
-    if (auto* r = Record()) TweenSystem::Current()->Goto(*r, seconds, andPlay);
+    if (auto* r = Record()) TweenSystem::TryGet()->Goto(*r, seconds, andPlay);
 }
 
 bool Tween::IsActive() const {

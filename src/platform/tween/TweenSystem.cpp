@@ -184,12 +184,13 @@ void TweenSystem::Call(TweenRecord& r, std::function<void()>& fn, const char* wh
 
 void TweenSystem::Step(uint32_t index, float dt) {
     TweenRecord& r = records_[index];
-    if (r.paused) return;
+    // Paused ones too: a later Play, Goto or Complete must not write into a dead object.
     if (TargetGone(r)) {
         r.onKill = nullptr;  // silently: its callbacks likely touch the target
         Kill(r, false);
         return;
     }
+    if (r.paused) return;
     if (r.delayLeft > 0) {
         r.delayLeft -= dt;
         if (r.delayLeft > 0) return;
@@ -255,6 +256,11 @@ void TweenSystem::SetTime(TweenRecord& r, int loop, float position) {
 
 void TweenSystem::Finish(TweenRecord& r) {
     if (r.state != TweenRecord::State::Alive || r.completing) return;
+    if (TargetGone(r)) {
+        r.onKill = nullptr;  // as in Step: nothing of a dead target is touched
+        Release(r);
+        return;
+    }
     r.completing = true;
     if (!r.started) {
         Startup(r);
@@ -312,6 +318,11 @@ int TweenSystem::KillAll(bool complete) {
 void TweenSystem::Goto(TweenRecord& r, float seconds, bool andPlay) {
     if (r.parent >= 0) {
         log::Warn("Goto on a tween inside a sequence is ignored; move the sequence instead");
+        return;
+    }
+    if (TargetGone(r)) {
+        r.onKill = nullptr;
+        Release(r);
         return;
     }
     if (!r.started) {

@@ -26,8 +26,9 @@ public:
     // start-up so it is never added while the engine walks its systems.
     static TweenSystem& Get();
     // The system a handle was made by, if it still exists.
-    static TweenSystem* Current() { return current_; }
+    static TweenSystem* TryGet() { return current_; }
 
+    SystemPhase phase() const override { return SystemPhase::Tweens; }
     void OnTweens(float deltaTime, float unscaledDeltaTime) override;
     void OnShutdown() override;
 

@@ -67,47 +67,70 @@ Tween OnObject(Tween t, Transform& tr) {
     return t.SetTarget(&tr.gameObject());
 }
 
+// Transform tweens reach their transform through a weak reference to its object: a tween
+// aimed at another target (so KillAll on a parent finds it) never writes into a dead object.
+Transform* Of(const Ref<GameObject>& owner) {
+    GameObject* g = owner.get();
+    return g ? &g->transform() : nullptr;
+}
+
+class TransformDriver : public TweenDriver {
+protected:
+    explicit TransformDriver(Transform& t) : owner_(&t.gameObject()) {}
+    Transform* target() const { return Of(owner_); }
+
+private:
+    Ref<GameObject> owner_;
+};
+
 // Shortest-way rotation; the end is worked out when the tween starts.
-class RotationDriver final : public TweenDriver {
+class RotationDriver final : public TransformDriver {
 public:
     enum class Goal { Euler, LookAt };
-    RotationDriver(Transform* t, bool local, Goal goal, Vector3 v, Vector3 up)
-        : t_(t), local_(local), goal_(goal), v_(v), up_(up) {}
+    RotationDriver(Transform& t, bool local, Goal goal, Vector3 v, Vector3 up)
+        : TransformDriver(t), local_(local), goal_(goal), v_(v), up_(up) {}
     void Start(bool relative) override {
-        start_ = local_ ? t_->localRotation() : t_->rotation();
+        Transform* t = target();
+        if (!t) return;
+        start_ = local_ ? t->localRotation() : t->rotation();
         if (goal_ == Goal::LookAt) {
-            Vector3 dir = v_ - t_->position();
+            Vector3 dir = v_ - t->position();
             end_ = math::SqrMagnitude(dir) > math::Epsilon ? math::LookRotation(dir, up_) : start_;
         } else {
             end_ = relative ? start_ * math::Euler(v_) : math::Euler(v_);
         }
     }
     void Apply(float eased, float) override {
+        Transform* t = target();
+        if (!t) return;
         Quaternion q = eased == 1.0f ? end_ : math::SlerpUnclamped(start_, end_, eased);
         if (local_)
-            t_->SetLocalRotation(q);
+            t->SetLocalRotation(q);
         else
-            t_->SetRotation(q);
+            t->SetRotation(q);
     }
     float Distance() const override { return math::Angle(start_, end_); }
 
 private:
-    Transform* t_;
     bool local_;
     Goal goal_;
     Vector3 v_, up_;
     Quaternion start_{1, 0, 0, 0}, end_{1, 0, 0, 0};
 };
 
-class JumpDriver final : public TweenDriver {
+class JumpDriver final : public TransformDriver {
 public:
-    JumpDriver(Transform* t, bool local, Vector3 to, float power, int jumps)
-        : t_(t), local_(local), to_(to), power_(power), jumps_(std::max(1, jumps)) {}
+    JumpDriver(Transform& t, bool local, Vector3 to, float power, int jumps)
+        : TransformDriver(t), local_(local), to_(to), power_(power), jumps_(std::max(1, jumps)) {}
     void Start(bool relative) override {
-        start_ = local_ ? t_->localPosition() : t_->position();
+        Transform* t = target();
+        if (!t) return;
+        start_ = local_ ? t->localPosition() : t->position();
         end_ = relative ? start_ + to_ : to_;
     }
     void Apply(float eased, float) override {
+        Transform* t = target();
+        if (!t) return;
         Vector3 p = Interpolate(start_, end_, eased);
         // One parabola per hop, peaking at `power` halfway through it.
         float hops = std::clamp(eased, 0.0f, 1.0f) * static_cast<float>(jumps_);
@@ -115,14 +138,13 @@ public:
         if (hops >= static_cast<float>(jumps_)) u = 0;
         p.y += power_ * 4 * u * (1 - u);
         if (local_)
-            t_->SetLocalPosition(p);
+            t->SetLocalPosition(p);
         else
-            t_->SetPosition(p);
+            t->SetPosition(p);
     }
     float Distance() const override { return Length(end_ - start_); }
 
 private:
-    Transform* t_;
     bool local_;
     Vector3 to_;
     float power_;
@@ -131,47 +153,52 @@ private:
 };
 
 // Offsets around the local pose captured at start; punches and shakes build on it.
-class OffsetDriver : public TweenDriver {
+class OffsetDriver : public TransformDriver {
 public:
     enum class Channel { Position, Scale, Rotation };
-    OffsetDriver(Transform* t, Channel channel) : t_(t), channel_(channel) {}
+    OffsetDriver(Transform& t, Channel channel) : TransformDriver(t), channel_(channel) {}
     void Start(bool) override {
-        position_ = t_->localPosition();
-        scale_ = t_->localScale();
-        rotation_ = t_->localRotation();
+        Transform* t = target();
+        if (!t) return;
+        position_ = t->localPosition();
+        scale_ = t->localScale();
+        rotation_ = t->localRotation();
     }
 
 protected:
     void Offset(const Vector3& o) {
+        Transform* t = target();
+        if (!t) return;
         switch (channel_) {
             case Channel::Position:
-                t_->SetLocalPosition(position_ + o);
+                t->SetLocalPosition(position_ + o);
                 break;
             case Channel::Scale:
-                t_->SetLocalScale(scale_ + o);
+                t->SetLocalScale(scale_ + o);
                 break;
             case Channel::Rotation:
-                t_->SetLocalRotation(rotation_ * math::Euler(o));
+                t->SetLocalRotation(rotation_ * math::Euler(o));
                 break;
         }
     }
     // Exactly the start pose, not start plus a rounded zero.
     void Restore() {
+        Transform* t = target();
+        if (!t) return;
         switch (channel_) {
             case Channel::Position:
-                t_->SetLocalPosition(position_);
+                t->SetLocalPosition(position_);
                 break;
             case Channel::Scale:
-                t_->SetLocalScale(scale_);
+                t->SetLocalScale(scale_);
                 break;
             case Channel::Rotation:
-                t_->SetLocalRotation(rotation_);
+                t->SetLocalRotation(rotation_);
                 break;
         }
     }
 
 private:
-    Transform* t_;
     Channel channel_;
     Vector3 position_{}, scale_{1, 1, 1};
     Quaternion rotation_{1, 0, 0, 0};
@@ -179,7 +206,7 @@ private:
 
 class PunchDriver final : public OffsetDriver {
 public:
-    PunchDriver(Transform* t, Channel c, Vector3 punch, int vibrato, float elasticity)
+    PunchDriver(Transform& t, Channel c, Vector3 punch, int vibrato, float elasticity)
         : OffsetDriver(t, c),
           punch_(punch),
           vibrato_(static_cast<float>(std::max(1, vibrato))),
@@ -202,7 +229,7 @@ private:
 
 class ShakeDriver final : public OffsetDriver {
 public:
-    ShakeDriver(Transform* t, Channel c, float duration, Vector3 strength, int vibrato, float randomness,
+    ShakeDriver(Transform& t, Channel c, float duration, Vector3 strength, int vibrato, float randomness,
                 bool fadeOut)
         : OffsetDriver(t, c),
           strength_(strength),
@@ -231,7 +258,7 @@ public:
 
 private:
     Vector3 Pick(float at) {
-        Random& rnd = Random::Global();
+        Random& rnd = Random::Get();
         // Roughly the other way from the last shake, give or take `randomness`.
         Vector3 d = math::SqrMagnitude(direction_) > 0
                         ? math::Normalized(-direction_ + rnd.OnUnitSphere() * (randomness_ / 90.0f))
@@ -277,22 +304,38 @@ Tween Tweens::Fade(std::function<Color()> get, std::function<void(Color)> set, f
 }
 
 Tween Tweens::Move(Transform& t, Vector3 to, float duration) {
-    Transform* p = &t;
-    return OnObject(Value([p] { return p->position(); }, [p](Vector3 v) { p->SetPosition(v); }, to, duration),
-                    t);
+    Ref<GameObject> o(&t.gameObject());
+    auto get = [o] {
+        Transform* p = Of(o);
+        return p ? p->position() : Vector3(0);
+    };
+    auto set = [o](Vector3 v) {
+        if (Transform* p = Of(o)) p->SetPosition(v);
+    };
+    return OnObject(Value<Vector3>(get, set, to, duration), t);
 }
 Tween Tweens::LocalMove(Transform& t, Vector3 to, float duration) {
-    Transform* p = &t;
-    return OnObject(
-        Value([p] { return p->localPosition(); }, [p](Vector3 v) { p->SetLocalPosition(v); }, to, duration),
-        t);
+    Ref<GameObject> o(&t.gameObject());
+    auto get = [o] {
+        Transform* p = Of(o);
+        return p ? p->localPosition() : Vector3(0);
+    };
+    auto set = [o](Vector3 v) {
+        if (Transform* p = Of(o)) p->SetLocalPosition(v);
+    };
+    return OnObject(Value<Vector3>(get, set, to, duration), t);
 }
 
 namespace {
 Tween MoveAxis(Transform& t, int axis, float to, float duration) {
-    Transform* p = &t;
-    auto get = [p, axis] { return p->position()[axis]; };
-    auto set = [p, axis](float v) {
+    Ref<GameObject> o(&t.gameObject());
+    auto get = [o, axis] {
+        Transform* p = Of(o);
+        return p ? p->position()[axis] : 0.0f;
+    };
+    auto set = [o, axis](float v) {
+        Transform* p = Of(o);
+        if (!p) return;
         Vector3 pos = p->position();
         pos[axis] = v;
         p->SetPosition(pos);
@@ -314,18 +357,23 @@ Tween Tweens::MoveZ(Transform& t, float to, float duration) {
 
 Tween Tweens::Jump(Transform& t, Vector3 to, float jumpPower, int jumps, float duration) {
     return OnObject(
-        TweenSystem::Get().Create(std::make_unique<JumpDriver>(&t, false, to, jumpPower, jumps), duration),
-        t);
+        TweenSystem::Get().Create(std::make_unique<JumpDriver>(t, false, to, jumpPower, jumps), duration), t);
 }
 Tween Tweens::LocalJump(Transform& t, Vector3 to, float jumpPower, int jumps, float duration) {
     return OnObject(
-        TweenSystem::Get().Create(std::make_unique<JumpDriver>(&t, true, to, jumpPower, jumps), duration), t);
+        TweenSystem::Get().Create(std::make_unique<JumpDriver>(t, true, to, jumpPower, jumps), duration), t);
 }
 
 Tween Tweens::Scale(Transform& t, Vector3 to, float duration) {
-    Transform* p = &t;
-    return OnObject(
-        Value([p] { return p->localScale(); }, [p](Vector3 v) { p->SetLocalScale(v); }, to, duration), t);
+    Ref<GameObject> o(&t.gameObject());
+    auto get = [o] {
+        Transform* p = Of(o);
+        return p ? p->localScale() : Vector3(1);
+    };
+    auto set = [o](Vector3 v) {
+        if (Transform* p = Of(o)) p->SetLocalScale(v);
+    };
+    return OnObject(Value<Vector3>(get, set, to, duration), t);
 }
 Tween Tweens::Scale(Transform& t, float to, float duration) {
     return Scale(t, Vector3(to), duration);
@@ -334,15 +382,19 @@ Tween Tweens::Scale(Transform& t, float to, float duration) {
 namespace {
 Tween RotateImpl(Transform& t, Vector3 euler, float duration, RotateMode mode, bool local) {
     if (mode == RotateMode::Fast)
-        return OnObject(
-            TweenSystem::Get().Create(
-                std::make_unique<RotationDriver>(&t, local, RotationDriver::Goal::Euler, euler, math::Up),
-                duration),
-            t);
+        return OnObject(TweenSystem::Get().Create(std::make_unique<RotationDriver>(
+                                                      t, local, RotationDriver::Goal::Euler, euler, math::Up),
+                                                  duration),
+                        t);
     // Angle by angle from the current angles, so a 360 target turns all the way round.
-    Transform* p = &t;
-    auto get = [p, local] { return local ? p->localEulerAngles() : p->eulerAngles(); };
-    auto set = [p, local](Vector3 v) {
+    Ref<GameObject> o(&t.gameObject());
+    auto get = [o, local] {
+        Transform* p = Of(o);
+        return !p ? Vector3(0) : local ? p->localEulerAngles() : p->eulerAngles();
+    };
+    auto set = [o, local](Vector3 v) {
+        Transform* p = Of(o);
+        if (!p) return;
         if (local)
             p->SetLocalEulerAngles(v);
         else
@@ -361,7 +413,7 @@ Tween Tweens::LocalRotate(Transform& t, Vector3 eulerDegrees, float duration, Ro
 }
 Tween Tweens::LookAt(Transform& t, Vector3 worldPoint, float duration, Vector3 up) {
     return OnObject(TweenSystem::Get().Create(std::make_unique<RotationDriver>(
-                                                  &t, false, RotationDriver::Goal::LookAt, worldPoint, up),
+                                                  t, false, RotationDriver::Goal::LookAt, worldPoint, up),
                                               duration),
                     t);
 }
@@ -369,16 +421,16 @@ Tween Tweens::LookAt(Transform& t, Vector3 worldPoint, float duration, Vector3 u
 namespace {
 Tween Punch(Transform& t, OffsetDriver::Channel c, Vector3 punch, float duration, int vibrato,
             float elasticity) {
-    return OnObject(TweenSystem::Get().Create(
-                        std::make_unique<PunchDriver>(&t, c, punch, vibrato, elasticity), duration),
+    return OnObject(TweenSystem::Get().Create(std::make_unique<PunchDriver>(t, c, punch, vibrato, elasticity),
+                                              duration),
                     t)
         .SetEase(Ease::Linear);
 }
 Tween Shake(Transform& t, OffsetDriver::Channel c, float duration, Vector3 strength, int vibrato,
             float randomness, bool fadeOut) {
-    return OnObject(TweenSystem::Get().Create(std::make_unique<ShakeDriver>(&t, c, duration, strength,
-                                                                            vibrato, randomness, fadeOut),
-                                              duration),
+    return OnObject(TweenSystem::Get().Create(
+                        std::make_unique<ShakeDriver>(t, c, duration, strength, vibrato, randomness, fadeOut),
+                        duration),
                     t)
         .SetEase(Ease::Linear);
 }
@@ -408,7 +460,7 @@ Tween Tweens::DelayedCall(float seconds, std::function<void()> fn, bool realTime
 }
 
 int Tweens::KillAll(const Object* target, bool complete) {
-    TweenSystem* s = TweenSystem::Current();
+    TweenSystem* s = TweenSystem::TryGet();
     return s && target ? s->KillAll(target, complete) : 0;
 }
 int Tweens::KillAll(const Transform& t, bool complete) {

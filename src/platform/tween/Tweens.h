@@ -57,7 +57,7 @@ public:
                             float elasticity = 1);
     static Tween PunchRotation(Transform& t, Vector3 punchDegrees, float duration, int vibrato = 10,
                                float elasticity = 1);
-    // Random shakes (`vibrato` a second) drawn from Random::Global(); `randomness` in degrees
+    // Random shakes (`vibrato` a second) drawn from Random::Get(); `randomness` in degrees
     // (0 shakes straight back and forth); ends exactly on the start value.
     static Tween ShakePosition(Transform& t, float duration, Vector3 strength, int vibrato = 10,
                                float randomness = 90, bool fadeOut = true);

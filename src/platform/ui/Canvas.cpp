@@ -10,11 +10,18 @@
 namespace platform::ui {
 
 void Canvas::OnEnable() {
-    live_.push_back(this);
+    live_.emplace_back(this);
 }
 
 void Canvas::OnDisable() {
-    std::erase(live_, this);
+    std::erase_if(live_, [this](const Ref<Canvas>& c) { return !c || c == this; });
+}
+
+void Canvas::CollectLive(std::vector<Canvas*>& out) {
+    out.clear();
+    // Weak, so a canvas that went without saying goodbye is skipped, never read.
+    for (const Ref<Canvas>& c : live_)
+        if (Canvas* canvas = c.get(); canvas && !canvas->IsDestroyRequested()) out.push_back(canvas);
 }
 
 bool Canvas::isRootCanvas() const {

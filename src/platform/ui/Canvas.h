@@ -26,15 +26,16 @@ public:
     int effectiveSortingOrder() const;
 
     // Canvases that are active and enabled, in the order they came alive: layout, drawing
-    // and hit tests start here instead of searching every object each frame.
-    static const std::vector<Canvas*>& live() { return live_; }
+    // and hit tests start here instead of searching every object each frame. Copies `live`
+    // into `out` (cleared first; reuse it so nothing is allocated per frame).
+    static void CollectLive(std::vector<Canvas*>& out);
 
 protected:
     void OnEnable() override;
     void OnDisable() override;
 
 private:
-    static inline std::vector<Canvas*> live_;
+    static inline std::vector<Ref<Canvas>> live_;
 };
 
 }  // namespace platform::ui

@@ -24,7 +24,7 @@ class Text;
 class Dropdown : public Selectable, public IPointerClickHandler {
 public:
     std::vector<std::string> options;
-    Text* captionText = nullptr;  // shows the chosen option
+    Ref<Text> captionText;  // shows the chosen option
     Event<int> onValueChanged;
 
     // The open list.

@@ -37,14 +37,14 @@ void Walk(GameObject& g, int order, Rect clip, int& index, std::vector<GraphicEn
 void CollectGraphics(std::vector<GraphicEntry>& out) {
     out.clear();
     static std::vector<Canvas*> roots;  // reused: this runs every frame
-    roots.clear();
-    for (Canvas* c : Canvas::live())
-        if (!c->IsDestroyRequested() && c->isRootCanvas()) roots.push_back(c);
+    Canvas::CollectLive(roots);
+    std::erase_if(roots, [](Canvas* c) { return !c->isRootCanvas(); });
     std::stable_sort(roots.begin(), roots.end(),
                      [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     int index = 0;
     const Rect everything{-1e9f, -1e9f, 2e9f, 2e9f};
     for (Canvas* c : roots) Walk(c->gameObject(), c->sortingOrder, everything, index, out);
+    roots.clear();
     std::stable_sort(out.begin(), out.end(), [](const GraphicEntry& a, const GraphicEntry& b) {
         return a.order != b.order ? a.order < b.order : a.index < b.index;
     });
@@ -67,23 +67,35 @@ void EventSystem::Reset() {
     cancelPending_ = false;
 }
 
+namespace {
+bool Hits(const GraphicEntry& entry, Vector2 p) {
+    const Graphic* g = entry.graphic;
+    if (!g->raycastTarget || !entry.clip.Contains(p)) return false;
+    auto* rt = g->rectTransform();
+    if (!rt || !rt->screenRect().Contains(p) || !g->HitsLocal(p)) return false;
+    return GroupBlocksRaycasts(g->gameObject());
+}
+}  // namespace
+
 std::vector<Graphic*> EventSystem::RaycastAll(Vector2 p) const {
     std::vector<Graphic*> hits;
     auto all = CollectGraphics();
-    for (auto it = all.rbegin(); it != all.rend(); ++it) {
-        Graphic* g = it->graphic;
-        if (!g->raycastTarget || !it->clip.Contains(p)) continue;
-        auto* rt = g->rectTransform();
-        if (!rt || !rt->screenRect().Contains(p) || !g->HitsLocal(p)) continue;
-        if (!GroupBlocksRaycasts(g->gameObject())) continue;
-        hits.push_back(g);
-    }
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if (Hits(*it, p)) hits.push_back(it->graphic);
     return hits;
 }
 
+GameObject* EventSystem::TopHit(Vector2 p) const {
+    CollectGraphics(scratch_);
+    GameObject* top = nullptr;
+    for (auto it = scratch_.rbegin(); it != scratch_.rend() && !top; ++it)
+        if (Hits(*it, p)) top = &it->graphic->gameObject();
+    scratch_.clear();  // no graphic outlives this call in here
+    return top;
+}
+
 GameObject* EventSystem::Raycast(Vector2 p) const {
-    auto hits = RaycastAll(p);
-    return hits.empty() ? nullptr : &hits.front()->gameObject();
+    return TopHit(p);
 }
 
 const PointerEventData* EventSystem::pointer(int id) const {
@@ -94,7 +106,8 @@ const PointerEventData* EventSystem::pointer(int id) const {
 void EventSystem::SetEnter(PointerEventData& e, GameObject* hit) {
     GameObject* target = FindHandler<IPointerEnterHandler>(hit);
     GameObject* exitTarget = FindHandler<IPointerExitHandler>(hit);
-    GameObject* current = e.pointerEnter;
+    // Empty once the hovered object is gone (a closed list, an unloaded scene): it hears nothing.
+    GameObject* current = e.pointerEnter.get();
     // Track the enter handler if any, else the exit handler, else the hit itself.
     GameObject* next = target ? target : exitTarget;
     if (current == next) return;
@@ -114,7 +127,7 @@ void EventSystem::PointerDown(int id, Vector2 p) {
     e.pointerClick = FindHandler<IPointerClickHandler>(hit);
     e.pointerDrag = FindHandler<IDragHandler>(hit);
     GameObject* down = FindHandler<IPointerDownHandler>(hit);
-    e.pointerPress = down ? down : e.pointerClick;
+    e.pointerPress = down ? down : e.pointerClick.get();
     e.eligibleForClick = true;
     if (down) Execute<IPointerDownHandler>(down, [&](IPointerDownHandler& h) { h.OnPointerDown(e); });
 }
@@ -126,18 +139,20 @@ void EventSystem::PointerMove(int id, Vector2 p) {
     e.delta = p - e.position;
     e.position = p;
     SetEnter(e, Raycast(p));
+    // What the press found may have died since (its list closed, its scene unloaded): an
+    // empty reference, so the drag stops and the press can no longer click.
     if (e.pointerDrag && !e.dragging && math::Magnitude(p - e.pressPosition) >= dragThreshold) {
         e.dragging = true;
-        Execute<IBeginDragHandler>(e.pointerDrag, [&](IBeginDragHandler& h) { h.OnBeginDrag(e); });
+        Execute<IBeginDragHandler>(e.pointerDrag.get(), [&](IBeginDragHandler& h) { h.OnBeginDrag(e); });
         // A drag taken by something else (a scroll view under a button) cancels the press.
         if (e.pointerPress && e.pointerPress != e.pointerDrag) {
-            Execute<IPointerUpHandler>(e.pointerPress, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
-            e.pointerPress = nullptr;
+            Execute<IPointerUpHandler>(e.pointerPress.get(), [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
+            e.pointerPress.Reset();
             e.eligibleForClick = false;
         }
         if (e.pointerClick != e.pointerDrag) e.eligibleForClick = false;
     }
-    if (e.dragging) Execute<IDragHandler>(e.pointerDrag, [&](IDragHandler& h) { h.OnDrag(e); });
+    if (e.dragging) Execute<IDragHandler>(e.pointerDrag.get(), [&](IDragHandler& h) { h.OnDrag(e); });
 }
 
 void EventSystem::PointerUp(int id, Vector2 p) {
@@ -147,12 +162,13 @@ void EventSystem::PointerUp(int id, Vector2 p) {
     e.delta = p - e.position;
     e.position = p;
     GameObject* hit = Raycast(p);
-    if (e.pointerPress)
-        Execute<IPointerUpHandler>(e.pointerPress, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
+    Execute<IPointerUpHandler>(e.pointerPress.get(), [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
     GameObject* clickUnder = FindHandler<IPointerClickHandler>(hit);
-    if (e.eligibleForClick && e.pointerClick && clickUnder == e.pointerClick && !e.dragging)
-        Execute<IPointerClickHandler>(e.pointerClick, [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
-    if (e.dragging) Execute<IEndDragHandler>(e.pointerDrag, [&](IEndDragHandler& h) { h.OnEndDrag(e); });
+    if (e.eligibleForClick && e.pointerClick && e.pointerClick == clickUnder && !e.dragging)
+        Execute<IPointerClickHandler>(e.pointerClick.get(),
+                                      [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
+    if (e.dragging)
+        Execute<IEndDragHandler>(e.pointerDrag.get(), [&](IEndDragHandler& h) { h.OnEndDrag(e); });
     // A handler may have reset the pointers: look ours up again.
     it = pointers_.find(id);
     if (it == pointers_.end()) return;

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <map>
 #include <vector>
 
@@ -63,19 +64,36 @@ public:
         }
         return nullptr;
     }
+    // Calls `f` on every active handler of type H on `g`. Nothing is called on an object
+    // on its way out. A handler may add, remove or destroy components (its object too):
+    // the handlers are taken as weak references first, a few at a time, so that costs no
+    // allocation and no dead handler is called.
     template <class H, class F>
     static void Execute(GameObject* g, F&& f) {
-        if (!g) return;
-        std::vector<H*> hs;
-        for (auto& c : g->components())
-            if (auto* h = dynamic_cast<H*>(c.get()); h && c->isActiveAndEnabled()) hs.push_back(h);
-        for (H* h : hs) f(*h);
+        if (!g || g->IsDestroyRequested()) return;
+        constexpr size_t kBatch = 8;
+        std::array<Ref<Component>, kBatch> batch;
+        Ref<GameObject> self(g);
+        size_t next = 0;
+        while (self && next < g->components().size()) {
+            size_t n = 0;
+            for (; next < g->components().size() && n < kBatch; ++next)
+                if (Component* c = g->components()[next].get(); dynamic_cast<H*>(c)) batch[n++] = c;
+            for (size_t i = 0; i < n; ++i) {
+                Component* c = batch[i].get();
+                batch[i].Reset();
+                if (c && !c->IsDestroyRequested() && c->isActiveAndEnabled()) f(*dynamic_cast<H*>(c));
+            }
+        }
     }
 
 private:
     void SetEnter(PointerEventData& e, GameObject* hit);
     void CancelAll();
+    // The topmost hit without the list of every hit (runs on every pointer move).
+    GameObject* TopHit(Vector2 screen) const;
     std::map<int, PointerEventData> pointers_;
+    mutable std::vector<GraphicEntry> scratch_;
     bool blocked_ = false;
     bool cancelPending_ = false;
 };

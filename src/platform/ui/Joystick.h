@@ -14,8 +14,8 @@ class Joystick : public Component, public IPointerDownHandler, public IPointerUp
 public:
     float handleRange = 150;  // canvas units from the centre to full deflection
     float deadZone = 0.0f;
-    RectTransform* background = nullptr;  // moved to the press point; optional
-    RectTransform* handle = nullptr;      // child of background; optional
+    Ref<RectTransform> background;  // moved to the press point; optional
+    Ref<RectTransform> handle;      // child of background; optional
     bool hideWhenReleased = true;
 
     // Builds a joystick area with a circular base and knob under `parent`.

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/core/Object.h"
 #include "platform/math/Math.h"
 
 namespace platform {
@@ -7,17 +8,18 @@ class GameObject;
 
 namespace platform::ui {
 
-// What a pointer handler learns about the pointer. Positions are screen pixels.
+// What a pointer handler learns about the pointer. Positions are screen pixels. A pointer
+// lives across frames while the objects under it come and go, so it holds them weakly.
 struct PointerEventData {
     int pointerId = 0;  // finger index; -1 is the hovering mouse
     Vector2 position{0, 0};
     Vector2 pressPosition{0, 0};
     Vector2 delta{0, 0};
-    GameObject* pointerEnter = nullptr;
-    GameObject* pointerPress = nullptr;  // object that took the press
-    GameObject* pointerClick = nullptr;  // click handler found at the press
-    GameObject* pointerDrag = nullptr;   // drag handler found at the press
-    GameObject* pressRaycast = nullptr;  // graphic hit at the press
+    Ref<GameObject> pointerEnter;  // object being hovered
+    Ref<GameObject> pointerPress;  // object that took the press
+    Ref<GameObject> pointerClick;  // click handler found at the press
+    Ref<GameObject> pointerDrag;   // drag handler found at the press
+    Ref<GameObject> pressRaycast;  // graphic hit at the press
     bool dragging = false;
     bool eligibleForClick = false;
     bool used = false;

@@ -8,71 +8,80 @@
 
 namespace platform::ui {
 
+namespace {
+
+// The tween aims at the object; the component it writes is held weakly as well, so a
+// tween given another target never writes into a destroyed one.
+template <class C, class T, class Get, class Set>
+Tween On(C& component, Get get, Set set, T to, float duration) {
+    Ref<C> c(&component);
+    auto getter = [c, get]() -> T { return c ? get(*c) : T{}; };
+    auto setter = [c, set](T v) {
+        if (c) set(*c, v);
+    };
+    return Tweens::Value<T>(getter, setter, to, duration).SetTarget(&component.gameObject());
+}
+
+}  // namespace
+
 Tween RectTweens::AnchorPos(RectTransform& rt, Vector2 to, float duration) {
-    RectTransform* r = &rt;
-    return Tweens::Value<Vector2>([r] { return r->anchoredPosition(); },
-                                  [r](Vector2 v) { r->SetAnchoredPosition(v); }, to, duration)
-        .SetTarget(&rt.gameObject());
+    return On(
+        rt, [](RectTransform& r) { return r.anchoredPosition(); },
+        [](RectTransform& r, Vector2 v) { r.SetAnchoredPosition(v); }, to, duration);
 }
 
 Tween RectTweens::AnchorPosX(RectTransform& rt, float to, float duration) {
-    RectTransform* r = &rt;
-    return Tweens::Value<float>([r] { return r->anchoredPosition().x; },
-                                [r](float v) {
-                                    r->SetAnchoredPosition({v, r->anchoredPosition().y});
-                                },
-                                to, duration)
-        .SetTarget(&rt.gameObject());
+    return On(
+        rt, [](RectTransform& r) { return r.anchoredPosition().x; },
+        [](RectTransform& r, float v) {
+            r.SetAnchoredPosition({v, r.anchoredPosition().y});
+        },
+        to, duration);
 }
 
 Tween RectTweens::AnchorPosY(RectTransform& rt, float to, float duration) {
-    RectTransform* r = &rt;
-    return Tweens::Value<float>([r] { return r->anchoredPosition().y; },
-                                [r](float v) {
-                                    r->SetAnchoredPosition({r->anchoredPosition().x, v});
-                                },
-                                to, duration)
-        .SetTarget(&rt.gameObject());
+    return On(
+        rt, [](RectTransform& r) { return r.anchoredPosition().y; },
+        [](RectTransform& r, float v) {
+            r.SetAnchoredPosition({r.anchoredPosition().x, v});
+        },
+        to, duration);
 }
 
 Tween RectTweens::SizeDelta(RectTransform& rt, Vector2 to, float duration) {
-    RectTransform* r = &rt;
-    return Tweens::Value<Vector2>([r] { return r->sizeDelta(); }, [r](Vector2 v) { r->SetSizeDelta(v); }, to,
-                                  duration)
-        .SetTarget(&rt.gameObject());
+    return On(
+        rt, [](RectTransform& r) { return r.sizeDelta(); },
+        [](RectTransform& r, Vector2 v) { r.SetSizeDelta(v); }, to, duration);
 }
 
 Tween RectTweens::OffsetMin(RectTransform& rt, Vector2 to, float duration) {
-    RectTransform* r = &rt;
-    return Tweens::Value<Vector2>([r] { return r->offsetMin(); }, [r](Vector2 v) { r->SetOffsetMin(v); }, to,
-                                  duration)
-        .SetTarget(&rt.gameObject());
+    return On(
+        rt, [](RectTransform& r) { return r.offsetMin(); },
+        [](RectTransform& r, Vector2 v) { r.SetOffsetMin(v); }, to, duration);
 }
 
 Tween RectTweens::OffsetMax(RectTransform& rt, Vector2 to, float duration) {
-    RectTransform* r = &rt;
-    return Tweens::Value<Vector2>([r] { return r->offsetMax(); }, [r](Vector2 v) { r->SetOffsetMax(v); }, to,
-                                  duration)
-        .SetTarget(&rt.gameObject());
+    return On(
+        rt, [](RectTransform& r) { return r.offsetMax(); },
+        [](RectTransform& r, Vector2 v) { r.SetOffsetMax(v); }, to, duration);
 }
 
 Tween RectTweens::Fade(Graphic& g, float alpha, float duration) {
-    Graphic* p = &g;
-    return Tweens::Fade([p] { return p->color; }, [p](Color c) { p->color = c; }, alpha, duration)
-        .SetTarget(&g.gameObject());
+    // Alpha only; the colour channels are read again every frame.
+    return On(
+        g, [](Graphic& x) { return x.color.a; }, [](Graphic& x, float a) { x.color.a = a; }, alpha, duration);
 }
 
 Tween RectTweens::Fade(CanvasGroup& g, float alpha, float duration) {
-    CanvasGroup* p = &g;
-    return Tweens::Value<float>([p] { return p->alpha; }, [p](float a) { p->alpha = a; }, alpha, duration)
-        .SetTarget(&g.gameObject());
+    return On(
+        g, [](CanvasGroup& x) { return x.alpha; }, [](CanvasGroup& x, float a) { x.alpha = a; }, alpha,
+        duration);
 }
 
 Tween RectTweens::FillAmount(Image& image, float to, float duration) {
-    Image* p = &image;
-    return Tweens::Value<float>([p] { return p->fillAmount; }, [p](float v) { p->fillAmount = v; }, to,
-                                duration)
-        .SetTarget(&image.gameObject());
+    return On(
+        image, [](Image& x) { return x.fillAmount; }, [](Image& x, float v) { x.fillAmount = v; }, to,
+        duration);
 }
 
 }  // namespace platform::ui

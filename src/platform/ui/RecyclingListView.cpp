@@ -10,6 +10,12 @@
 
 namespace platform::ui {
 
+namespace {
+bool Gone(const Ref<RectTransform>& row) {
+    return !row || row->IsDestroyRequested();
+}
+}  // namespace
+
 ScrollRect* RecyclingListView::scroll() const {
     return GetComponent<ScrollRect>();
 }
@@ -35,7 +41,7 @@ void RecyclingListView::OnDestroy() {
 
 float RecyclingListView::viewHeight() const {
     ScrollRect* s = scroll();
-    RectTransform* v = s && s->viewport ? s->viewport : GetComponent<RectTransform>();
+    RectTransform* v = s && s->viewport ? s->viewport.get() : GetComponent<RectTransform>();
     return v ? v->rect().height : 0.0f;
 }
 
@@ -81,7 +87,12 @@ int RecyclingListView::lastVisibleIndex() const {
 
 RectTransform* RecyclingListView::CellFor(int index) const {
     auto it = live_.find(index);
-    return it == live_.end() ? nullptr : it->second;
+    return it == live_.end() || Gone(it->second) ? nullptr : it->second.get();
+}
+
+void RecyclingListView::ForgetDeadRows() {
+    std::erase_if(live_, [](const auto& entry) { return Gone(entry.second); });
+    std::erase_if(free_, Gone);
 }
 
 void RecyclingListView::Place(RectTransform& cell, int index) const {
@@ -114,6 +125,7 @@ void RecyclingListView::SetItemCount(int count) {
         s->SetContentPosition(c.anchoredPosition());
     }
     // Rows past the new end go back to the pool; the rest may show other data now.
+    ForgetDeadRows();
     for (auto it = live_.begin(); it != live_.end();) {
         if (it->first >= count_) {
             it->second->gameObject().SetActive(false);
@@ -130,12 +142,15 @@ void RecyclingListView::SetItemCount(int count) {
 
 void RecyclingListView::RefreshCells() {
     if (!fillCell) return;
-    for (auto& [index, cell] : live_) fillCell(*cell, index);
+    ForgetDeadRows();
+    for (auto& [index, cell] : live_)
+        if (!Gone(cell)) fillCell(*cell, index);
 }
 
 void RecyclingListView::UpdateCells() {
     ScrollRect* s = scroll();
     if (!s || !s->content) return;
+    ForgetDeadRows();
     int lo = 0, hi = -1;
     if (count_ > 0) {
         lo = std::max(0, firstVisibleIndex() - margin);
@@ -154,7 +169,7 @@ void RecyclingListView::UpdateCells() {
         if (live_.count(i)) continue;
         RectTransform* cell = nullptr;
         if (!free_.empty()) {
-            cell = free_.back();
+            cell = free_.back().get();
             free_.pop_back();
             cell->gameObject().SetActive(true);
         } else if (createCell) {

@@ -86,8 +86,11 @@ private:
     int count_ = 0;
     std::vector<float> tops_;     // offset of each row's top
     std::vector<float> heights_;  // each row's height
-    std::map<int, RectTransform*> live_;
-    std::vector<RectTransform*> free_;
+    // Rows are ordinary objects that game code may destroy under the list: weak.
+    std::map<int, Ref<RectTransform>> live_;
+    std::vector<Ref<RectTransform>> free_;
+    // Drops rows destroyed by someone else, so their indices are filled again.
+    void ForgetDeadRows();
     void Subscribe();
     Ref<ScrollRect> subscribedTo_;
     EventHandle scrollHandle_{};

@@ -17,7 +17,7 @@ Vector2 ParentScale(const RectTransform& rt) {
 }  // namespace
 
 RectTransform* ScrollRect::view() const {
-    return viewport ? viewport : GetComponent<RectTransform>();
+    return viewport ? viewport.get() : GetComponent<RectTransform>();
 }
 
 Vector2 ScrollRect::Clamp(Vector2 p) const {

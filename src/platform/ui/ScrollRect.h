@@ -13,8 +13,8 @@ class RectTransform;
 class ScrollRect : public Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
 public:
     enum class MovementType { Unrestricted, Clamped };
-    RectTransform* content = nullptr;
-    RectTransform* viewport = nullptr;  // this object's rectangle when null
+    Ref<RectTransform> content;
+    Ref<RectTransform> viewport;  // this object's rectangle when empty
     bool horizontal = true, vertical = true;
     MovementType movementType = MovementType::Clamped;
     bool inertia = true;

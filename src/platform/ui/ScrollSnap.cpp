@@ -23,13 +23,13 @@ int ScrollSnap::pageCount() const {
 
 float ScrollSnap::panelWidth() const {
     ScrollRect* s = scroll();
-    RectTransform* v = s ? (s->viewport ? s->viewport : GetComponent<RectTransform>()) : nullptr;
+    RectTransform* v = s ? (s->viewport ? s->viewport.get() : GetComponent<RectTransform>()) : nullptr;
     return v ? v->rect().width : 0;
 }
 
 float ScrollSnap::TargetX(int page) const {
     ScrollRect* s = scroll();
-    RectTransform* v = s->viewport ? s->viewport : GetComponent<RectTransform>();
+    RectTransform* v = s->viewport ? s->viewport.get() : GetComponent<RectTransform>();
     int i = 0;
     for (Transform* t : s->content->transform().children()) {
         if (!t->gameObject().activeSelf()) continue;

@@ -15,7 +15,7 @@ class Selectable : public Component,
                    public IPointerUpHandler {
 public:
     bool interactable = true;
-    Graphic* targetGraphic = nullptr;  // defaults to a graphic on the same object
+    Ref<Graphic> targetGraphic;  // defaults to a graphic on the same object
     // Tints multiplied into the target's colour.
     Color normalColor{1, 1, 1, 1};
     Color highlightedColor{0.96f, 0.96f, 0.96f, 1};

@@ -45,8 +45,9 @@ void Slider::UpdateVisuals() {
 
 void Slider::FromPointer(Vector2 screen) {
     // The track is the handle's parent when there is a handle, else this rectangle.
+    RectTransform* handle = handleRect.get();
     RectTransform* track =
-        handleRect && handleRect->parentRect() ? handleRect->parentRect() : GetComponent<RectTransform>();
+        handle && handle->parentRect() ? handle->parentRect() : GetComponent<RectTransform>();
     if (!track) return;
     Rect r = track->screenRect();
     bool vertical = direction == Direction::BottomToTop || direction == Direction::TopToBottom;

@@ -13,8 +13,8 @@ public:
     Direction direction = Direction::LeftToRight;
     float minValue = 0, maxValue = 1;
     bool wholeNumbers = false;
-    RectTransform* fillRect = nullptr;    // stretched from the start to the value
-    RectTransform* handleRect = nullptr;  // anchored at the value
+    Ref<RectTransform> fillRect;    // stretched from the start to the value
+    Ref<RectTransform> handleRect;  // anchored at the value
     Event<float> onValueChanged;
 
     float value() const { return value_; }

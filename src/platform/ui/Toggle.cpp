@@ -1,19 +1,21 @@
 #include "platform/ui/Toggle.h"
 
-#include <algorithm>
-
 #include "platform/core/GameObject.h"
 #include "platform/ui/ToggleGroup.h"
 
 namespace platform::ui {
 
+ToggleGroup* Toggle::group() const {
+    return group_.get();
+}
+
 void Toggle::SetGroup(ToggleGroup* g) {
     if (group_ == g) return;
-    if (group_) group_->Unregister(this);
+    if (ToggleGroup* old = group_.get()) old->Unregister(this);
     group_ = g;
-    if (group_) {
-        group_->Register(this);
-        if (isOn_) group_->NotifyToggleOn(this, true);
+    if (g) {
+        g->Register(this);
+        if (isOn_) g->NotifyToggleOn(this, true);
     }
 }
 
@@ -22,8 +24,8 @@ void Toggle::OnEnable() {
 }
 
 void Toggle::OnDestroy() {
-    if (group_) group_->Unregister(this);
-    group_ = nullptr;
+    if (ToggleGroup* g = group_.get()) g->Unregister(this);
+    group_.Reset();
 }
 
 void Toggle::OnPointerClick(PointerEventData&) {
@@ -39,50 +41,17 @@ void Toggle::Apply(bool on, bool notify) {
 
 void Toggle::Set(bool on, bool notify) {
     if (isOn_ == on) return;
-    if (group_ && group_->isActiveAndEnabled()) {
+    if (ToggleGroup* g = group_.get(); g && g->isActiveAndEnabled()) {
         // The last toggle on stays on unless the group allows none.
-        if (!on && !group_->allowSwitchOff) {
-            auto active = group_->ActiveToggles();
+        if (!on && !g->allowSwitchOff) {
+            auto active = g->ActiveToggles();
             if (active.size() == 1 && active.front() == this) return;
         }
         Apply(on, notify);
-        if (on) group_->NotifyToggleOn(this, notify);
+        if (on) g->NotifyToggleOn(this, notify);
         return;
     }
     Apply(on, notify);
-}
-
-bool ToggleGroup::AnyTogglesOn() const {
-    return std::any_of(toggles_.begin(), toggles_.end(), [](Toggle* t) { return t->isOn(); });
-}
-
-std::vector<Toggle*> ToggleGroup::ActiveToggles() const {
-    std::vector<Toggle*> out;
-    for (Toggle* t : toggles_)
-        if (t->isOn()) out.push_back(t);
-    return out;
-}
-
-void ToggleGroup::SetAllTogglesOff(bool notify) {
-    for (Toggle* t : toggles_) t->Apply(false, notify);
-}
-
-void ToggleGroup::Register(Toggle* t) {
-    if (std::find(toggles_.begin(), toggles_.end(), t) == toggles_.end()) toggles_.push_back(t);
-}
-
-void ToggleGroup::Unregister(Toggle* t) {
-    std::erase(toggles_, t);
-}
-
-void ToggleGroup::NotifyToggleOn(Toggle* on, bool notify) {
-    for (Toggle* t : toggles_)
-        if (t != on) t->Apply(false, notify);
-}
-
-void ToggleGroup::OnDestroy() {
-    for (Toggle* t : toggles_) t->group_ = nullptr;
-    toggles_.clear();
 }
 
 }  // namespace platform::ui

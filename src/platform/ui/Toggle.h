@@ -15,12 +15,12 @@ class Toggle : public Selectable, public IPointerClickHandler {
 public:
     Event<bool> onValueChanged;
     // Shown while on (a check mark, a selection frame); optional.
-    GameObject* graphic = nullptr;
+    Ref<GameObject> graphic;
 
     bool isOn() const { return isOn_; }
     void SetIsOn(bool on) { Set(on, true); }
     void SetIsOnWithoutNotify(bool on) { Set(on, false); }
-    ToggleGroup* group() const { return group_; }
+    ToggleGroup* group() const;
     void SetGroup(ToggleGroup* g);
 
     void OnPointerClick(PointerEventData& e) override;
@@ -34,7 +34,7 @@ private:
     void Set(bool on, bool notify);
     void Apply(bool on, bool notify);
     bool isOn_ = false;
-    ToggleGroup* group_ = nullptr;
+    Ref<ToggleGroup> group_;
 };
 
 }  // namespace platform::ui

@@ -15,7 +15,8 @@ public:
     bool AnyTogglesOn() const;
     std::vector<Toggle*> ActiveToggles() const;
     void SetAllTogglesOff(bool notify = true);
-    const std::vector<Toggle*>& toggles() const { return toggles_; }
+    // The members still alive.
+    std::vector<Toggle*> toggles() const;
 
 protected:
     void OnDestroy() override;
@@ -25,7 +26,8 @@ private:
     void Register(Toggle* t);
     void Unregister(Toggle* t);
     void NotifyToggleOn(Toggle* t, bool notify);
-    std::vector<Toggle*> toggles_;
+    // Weak: a toggle destroyed before it ever woke goes without unregistering.
+    std::vector<Ref<Toggle>> toggles_;
 };
 
 }  // namespace platform::ui

@@ -108,9 +108,10 @@ std::vector<std::string> UiSystem::OverlayLines() {
 void ForceLayout() {
     // A layout may switch canvases on or off: walk a copy (reused, so no allocation per frame).
     static std::vector<Canvas*> canvases;
-    canvases = Canvas::live();
+    Canvas::CollectLive(canvases);
     for (Canvas* c : canvases)
-        if (!c->IsDestroyRequested() && c->isRootCanvas()) LayoutWalk(c->gameObject());
+        if (c->isRootCanvas()) LayoutWalk(c->gameObject());
+    canvases.clear();
 }
 
 void DrawCanvases() {
@@ -129,6 +130,7 @@ void DrawCanvases() {
         g.graphic->Draw();
         if (clipped) dl->PopClipRect();
     }
+    graphics.clear();  // keeps its room; holds no graphic until the next frame
 }
 
 }  // namespace platform::ui

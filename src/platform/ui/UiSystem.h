@@ -16,6 +16,7 @@ public:
     // Adds the Input system (when missing) and this one.
     static UiSystem& Install(Engine& engine);
 
+    SystemPhase phase() const override { return SystemPhase::InputEvents; }
     void OnInput() override;
     void OnShutdown() override;
 

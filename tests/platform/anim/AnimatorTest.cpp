@@ -405,6 +405,37 @@ TEST(PoseRigTest, StatesDriveTheFiguresParts) {
     EXPECT_NEAR(legAngle(Pose::LegL), 0.0f, 1e-3f);
 }
 
+TEST(PoseRigTest, LosingTheAnimatorOrAPartLeavesTheRestPosing) {
+    test::TestWorld world;
+    auto c =
+        AnimatorController::FromAssets(std::filesystem::path(BS_SOURCE_DIR) / "assets/animators", "Fighter");
+    ASSERT_TRUE(c);
+    auto* root = world.Create("fighter");
+    auto* body = world.Create("Body", &root->transform());
+    auto* arm = world.Create("ArmL", &body->transform());
+    auto* leg = world.Create("LegL", &root->transform());
+    auto* a = root->AddComponent<Animator>();
+    a->SetController(c);
+    auto* rig = root->AddComponent<PoseRig>();
+    a->Play("Run");
+    a->SetBool("Run", true);
+    world.StepSeconds(0.1);
+    ASSERT_EQ(rig->part(Pose::ArmL), &arm->transform());
+
+    // A figure rebuilt piecemeal: an arm goes first, then the animator itself.
+    Destroy(arm);
+    world.Step(2);
+    EXPECT_EQ(rig->part(Pose::ArmL), nullptr);
+    Quaternion legBefore = leg->transform().localRotation();
+    world.StepSeconds(0.1);
+    EXPECT_NE(leg->transform().localRotation(), legBefore);  // the other parts still move
+    Destroy(a);
+    world.Step(2);
+    Pose rest = rig->Current();
+    EXPECT_EQ(rest.euler[Pose::LegL], Vector3(0));
+    world.Step(3);
+}
+
 TEST(PoseRigTest, EveryGamePoseMovesSomething) {
     for (auto name : {"idle", "run", "crouch", "throw", "hit", "fall", "getup", "dance", "victory"}) {
         // Away from rest at some point of the state.

@@ -282,6 +282,73 @@ TEST(SoundRecipeTest, BrokenRecipesAreRejectedWithAReasonAndSkipped) {
     EXPECT_TRUE(logs.Contains("missing"));
 }
 
+TEST(SoundRecipeTest, ANotesListPlaysLikeTheLayersItStandsFor) {
+    const char* shorthand = R"({"length":0.6,"layers":[{"wave":"square","notes":[523,659,784],"step":0.15,
+        "start":0.05,"duration":0.3,"decay":0.1,"sustain":0.5,"release":0.1,"lowpass":4000}]})";
+    const char* spelledOut = R"({"length":0.6,"layers":[
+        {"wave":"square","freq":523,"start":0.05,"duration":0.3,"decay":0.1,"sustain":0.5,"release":0.1,"lowpass":4000},
+        {"wave":"square","freq":659,"start":0.2,"duration":0.3,"decay":0.1,"sustain":0.5,"release":0.1,"lowpass":4000},
+        {"wave":"square","freq":784,"start":0.35,"duration":0.3,"decay":0.1,"sustain":0.5,"release":0.1,"lowpass":4000}]})";
+    SoundRecipe a, b;
+    std::string error;
+    ASSERT_TRUE(SoundSynth::Parse(shorthand, "a", a, error)) << error;
+    ASSERT_TRUE(SoundSynth::Parse(spelledOut, "b", b, error)) << error;
+    ASSERT_EQ(a.layers.size(), 3u);
+    auto ca = SoundSynth::Render(a), cb = SoundSynth::Render(b);
+    ASSERT_EQ(ca->data().size(), cb->data().size());
+    for (size_t i = 0; i < ca->data().size(); i += 97) ASSERT_NEAR(ca->data()[i], cb->data()[i], 1e-5f) << i;
+}
+
+TEST(SoundRecipeTest, OversizedRecipesAreRefusedBeforeTheyAreExpanded) {
+    auto notes = [](int n) {
+        std::string list;
+        for (int i = 0; i < n; ++i) list += (i ? "," : "") + std::to_string(200 + i % 800);
+        return list;
+    };
+    auto layers = [](int n, const char* layer) {
+        std::string list;
+        for (int i = 0; i < n; ++i) list += std::string(i ? "," : "") + layer;
+        return list;
+    };
+    struct Case {
+        std::string json;
+        const char* reason;
+    } cases[] = {
+        {R"({"length":1,"layers":[{"notes":[)" + notes(100000) + "]}]}",
+         "'layers[0].notes' holds 100000 notes"},
+        {R"({"length":1,"layers":[{"wave":"sine"},{"notes":[)" + notes(200) + "]},{\"notes\":[" + notes(60) +
+             "]}]}",
+         "more than 256 layers"},
+        {R"({"length":1,"layers":[)" + layers(300, R"({"duration":0.01})") + "]}", "more than 256 layers"},
+        {R"({"length":1,"layers":[)" + layers(100, R"({"duration":1})") + "]}", "durations add up to 100"},
+    };
+    for (auto& c : cases) {
+        SoundRecipe r;
+        std::string error;
+        EXPECT_FALSE(SoundSynth::Parse(c.json, "x", r, error)) << c.reason;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+    // Right at the limit the recipe is fine.
+    SoundRecipe r;
+    std::string error;
+    EXPECT_TRUE(SoundSynth::Parse(R"({"length":1,"layers":[{"notes":[)" + notes(256) + "],\"step\":0.001}]}",
+                                  "x", r, error))
+        << error;
+    EXPECT_EQ(r.layers.size(), 256u);
+
+    // Through the library: the file is named and the other recipes still load.
+    test::TempDir dir;
+    std::ofstream(dir.path() / "Huge.json") << cases[0].json;
+    std::ofstream(dir.path() / "Good.json") << R"({"length":0.1,"layers":[{"notes":[440,880],"step":0.05}]})";
+    std::ofstream(dir.path() / "Vast.json") << std::string(SoundLibrary::kMaxRecipeBytes + 1, ' ');
+    SoundLibrary lib;
+    test::LogCapture logs;
+    EXPECT_EQ(lib.LoadRecipes(dir.path()), 1);
+    EXPECT_TRUE(lib.Has("Good"));
+    EXPECT_TRUE(logs.Contains("Huge.json: 'layers[0].notes' holds 100000 notes")) << logs.lines().size();
+    EXPECT_TRUE(logs.Contains("Vast.json: the file holds"));
+}
+
 TEST(AudioDeviceTest, DummyDriverRunsSilentlyAndStillAdvances) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     test::TestWorld world;

@@ -167,6 +167,21 @@ TEST_F(CameraFixture, LostTargetsLeaveTheCameraInPlace) {
     EXPECT_EQ(CameraPos(), before);
 }
 
+TEST_F(CameraFixture, ADestroyedDrivenTargetFallsBackToTheBrainsOwnObject) {
+    auto* rig = world.Create("Rig");
+    brain->SetTarget(&rig->transform());
+    Cam("cam", 10);
+    hero->transform().SetPosition({3, 0, 3});
+    world.Step();
+    EXPECT_EQ(brain->target(), &rig->transform());
+    Vector3 shot = rig->transform().position();
+    EXPECT_NE(shot, CameraPos());
+    Destroy(rig);
+    world.Step(2);
+    EXPECT_EQ(brain->target(), nullptr);
+    EXPECT_EQ(CameraPos(), shot);
+}
+
 TEST(CameraBrainTest, WithoutVirtualCamerasTheTargetStaysPut) {
     test::TestWorld world;
     auto* g = world.Create("Main Camera");

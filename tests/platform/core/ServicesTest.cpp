@@ -4,9 +4,12 @@
 #include <algorithm>
 #include <climits>
 #include <set>
+#include <string>
 
 #include "platform/core/DiContainer.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Random.h"
+#include "support/TestWorld.h"
 
 using namespace platform;
 
@@ -140,6 +143,29 @@ TEST(DiContainer, InstallersAndInterfaceBindingsShareOneInstance) {
     EXPECT_EQ(c.Resolve<Wallet>().coins, 5);
     EXPECT_TRUE(c.Unbind<Wallet>());
     EXPECT_EQ(c.TryResolve<Wallet>(), nullptr);
+}
+
+struct SceneService : Component {
+    int answer = 42;
+};
+
+TEST(DiContainer, AComponentBoundAsAnInstanceIsNotResolvedOnceDestroyed) {
+    test::TestWorld world;
+    DiContainer project("Project");
+    auto* service = world.Create("Service")->AddComponent<SceneService>();
+    project.BindInstance(*service);
+    EXPECT_EQ(project.Resolve<SceneService>().answer, 42);
+    // Its scene goes away; the container outlives it.
+    Destroy(&service->gameObject());
+    world.Step();
+    EXPECT_EQ(project.TryResolve<SceneService>(), nullptr);
+    try {
+        project.Resolve<SceneService>();
+        ADD_FAILURE() << "resolved a destroyed component";
+    } catch (const DiError& e) {
+        EXPECT_NE(std::string(e.what()).find("SceneService"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("destroyed"), std::string::npos) << e.what();
+    }
 }
 
 // ---------------------------------------------------------------- Random

@@ -134,7 +134,7 @@ TEST(HapticsTest, SwitchGatesEveryEffectAndNoGamepadMeansNoRumble) {
     auto own = std::make_unique<GamepadHaptics>();
     GamepadHaptics* h = own.get();
     Haptics::SetInstance(std::move(own));
-    Haptics& service = Haptics::Instance();
+    Haptics& service = Haptics::Get();
     service.SoftImpact();
     service.Success();
     EXPECT_EQ(h->playedCount(), 2);
@@ -147,7 +147,7 @@ TEST(HapticsTest, SwitchGatesEveryEffectAndNoGamepadMeansNoRumble) {
     service.Failure();
     EXPECT_EQ(h->lastType(), HapticType::Failure);
     Haptics::SetInstance(nullptr);  // back to a fresh stand-in
-    EXPECT_NE(&Haptics::Instance(), static_cast<Haptics*>(h));
+    EXPECT_NE(&Haptics::Get(), static_cast<Haptics*>(h));
 }
 
 }  // namespace

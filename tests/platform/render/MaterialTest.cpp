@@ -59,6 +59,33 @@ TEST(Material, DefaultsAndEmissionKeyword) {
     EXPECT_TRUE(m.isTransparent());
 }
 
+// The renderer reads resolved values; every kind of change must reach them.
+TEST(Material, DrawValuesFollowEveryChange) {
+    Material m;
+    EXPECT_EQ(m.drawValues().color, Color(1));
+    EXPECT_EQ(m.drawValues().emission, Vector3(0));
+    EXPECT_EQ(m.drawValues().mainTexture, nullptr);
+    m.SetEmission({0.5f, 0.25f, 0, 1});
+    EXPECT_EQ(m.drawValues().emission, Vector3(0.5f, 0.25f, 0));
+    m.DisableKeyword("_EMISSION");  // the colour stays, but no longer shows
+    EXPECT_EQ(m.drawValues().emission, Vector3(0));
+    auto tex = Texture::Solid({0, 1, 0, 1});
+    m.SetMainTexture(tex);
+    EXPECT_EQ(m.drawValues().mainTexture, tex.get());
+    m.SetColor({0.1f, 0.2f, 0.3f, 0.4f});
+    EXPECT_EQ(m.drawValues().color, Color(0.1f, 0.2f, 0.3f, 0.4f));
+    EXPECT_TRUE(m.isTransparent());
+
+    Material other("Other");
+    other.SetEmission({0, 0, 1, 1});
+    m.CopyPropertiesFromMaterial(other);
+    EXPECT_EQ(m.drawValues().color, Color(1));
+    EXPECT_EQ(m.drawValues().emission, Vector3(0, 0, 1));
+    EXPECT_EQ(m.drawValues().mainTexture, nullptr);
+    Material copy(m);  // a copy resolves its own values
+    EXPECT_EQ(copy.drawValues().emission, Vector3(0, 0, 1));
+}
+
 TEST(MeshRendererMaterials, OwnMaterialLeavesTheSharedOneAlone) {
     test::TestWorld world;
     auto shared = std::make_shared<Material>("Brick");

@@ -81,6 +81,11 @@ TEST(WindowSmoke, GalleryScreenshotShowsTheExpectedColours) {
     // One instanced call per camera that sees them (the main one and the monitor's).
     EXPECT_LE(after, before + 2) << "300 renderers sharing mesh and material should draw together";
     EXPECT_EQ(probes["Culled"].first, after - 1) << "the main camera's culling mask should drop their batch";
+    auto [distinct, glass] = probes["Batches"];
+    EXPECT_EQ(distinct, 1 + 150) << "the extra bricks' batch and one per brick with its own material";
+    EXPECT_GE(glass, 1);
+    EXPECT_LE(glass, 3)
+        << "40 see-through bricks of one mesh and material should draw in a few runs, not one by one";
     EXPECT_EQ(probes["KeepAwake"], std::make_pair(1, 1));  // off while awake, back on after
     EXPECT_EQ(probes["Quit"].first, 1);
     EXPECT_NE(output.find("Cannot write screenshot /nonexistent-folder/shot.png"), std::string::npos)

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "platform/sdk/LocalSdk.h"
 #include "platform/ui/EventSystem.h"
@@ -64,14 +65,19 @@ TEST(LocalSdk, InterstitialPacingIsHonoured) {
     auto& sdk = world.engine().AddSystem<LocalSdk>(LocalSdkSettings{});
     sdk.SetInterstitialDisplayConditions(30, 30, 3, -1);
     int closed = 0;
+    EXPECT_FALSE(sdk.IsInterstitialAvailable());  // the query agrees with the pacing
     sdk.ShowInterstitial([&] { ++closed; }, false, "FS_OnWin");
-    EXPECT_EQ(closed, 1);  // too early: not shown, the caller goes on at once
+    EXPECT_EQ(closed, 0);  // too early: not shown, the caller goes on on the next frame
+    world.Step();
+    EXPECT_EQ(closed, 1);
     EXPECT_EQ(sdk.interstitialsShown(), 0);
     world.StepSeconds(30.5);
+    EXPECT_TRUE(sdk.IsInterstitialAvailable());
     sdk.ShowInterstitial([&] { ++closed; }, false, "FS_OnWin");
     EXPECT_EQ(sdk.interstitialsShown(), 1);
     world.Step(2);
     EXPECT_EQ(closed, 2);
+    EXPECT_FALSE(sdk.IsInterstitialAvailable());                  // 30 s must pass since that one
     sdk.ShowInterstitial([&] { ++closed; }, true, "FS_Restart");  // conditions ignored
     EXPECT_EQ(sdk.interstitialsShown(), 2);
     EXPECT_EQ(sdk.advertsShown(), (std::vector<std::string>{"FS_OnWin", "FS_Restart"}));
@@ -85,6 +91,7 @@ TEST(LocalSdk, TheDevelopersPacingSwitchShowsEveryInterstitialButNotWithoutAdver
         s.ignorePacing = true;
         auto& sdk = world.engine().AddSystem<LocalSdk>(s);
         sdk.SetInterstitialDisplayConditions(30, 30, 3, -1);
+        EXPECT_EQ(sdk.IsInterstitialAvailable(), mode == AdsMode::Watch);
         sdk.ShowInterstitial({}, false, "FS_OnWin");
         world.Step(2);
         sdk.ShowInterstitial({}, false, "FS_Restart");
@@ -92,6 +99,110 @@ TEST(LocalSdk, TheDevelopersPacingSwitchShowsEveryInterstitialButNotWithoutAdver
         EXPECT_EQ(sdk.interstitialsShown(), expected);
         EXPECT_EQ(sdk.advertsShown().size(), static_cast<size_t>(expected));
     }
+}
+
+// Asks for an advert in its own input step, ahead of the SDK's in the same frame (as a bot does).
+class EarlyAsker : public EngineSystem {
+public:
+    std::function<void()> ask;
+    SystemPhase phase() const override { return SystemPhase::InputSources; }
+    void OnInput() override {
+        if (ask) std::exchange(ask, nullptr)();
+    }
+};
+
+TEST(LocalSdk, CompletionsNeverArriveInsideTheRequestOrItsFrame) {
+    struct Case {
+        const char* what;
+        AdsMode mode;
+        bool rewarded;
+        bool early;  // asked from a system's input step that runs before the SDK's
+    } cases[] = {
+        {"interstitial refused by the pacing", AdsMode::Watch, false, false},
+        {"interstitial without adverts", AdsMode::None, false, false},
+        {"rewarded without adverts", AdsMode::None, true, false},
+        {"rewarded shown headless", AdsMode::Watch, true, false},
+        {"rewarded asked early in a frame", AdsMode::Skip, true, true},
+        {"interstitial asked early in a frame", AdsMode::Watch, false, true},
+    };
+    for (const auto& c : cases) {
+        test::TestWorld world;
+        auto& asker = world.engine().AddSystem<EarlyAsker>();
+        LocalSdkSettings s;
+        s.ads = c.mode;
+        auto& sdk = world.engine().AddSystem<LocalSdk>(s);
+        sdk.SetInterstitialDisplayConditions(30, 30, 3, -1);
+        int calls = 0;
+        int frame = -1;
+        auto ask = [&] {
+            frame = world.time().frameCount();
+            if (c.rewarded)
+                sdk.ShowRewardedVideo([&](bool) { ++calls; }, "RV_Claim");
+            else
+                sdk.ShowInterstitial([&] { ++calls; }, false, "FS_OnWin");
+            EXPECT_EQ(calls, 0) << c.what;
+        };
+        int doneAt = -1;
+        if (c.early)
+            asker.ask = ask;
+        else
+            ask();
+        for (int i = 0; i < 3 && calls == 0; ++i) {
+            world.Step();
+            if (calls) doneAt = world.time().frameCount();
+        }
+        EXPECT_EQ(calls, 1) << c.what;
+        EXPECT_GT(doneAt, frame) << c.what;
+        world.Step(3);
+        EXPECT_EQ(calls, 1) << c.what;
+    }
+}
+
+TEST(LocalSdk, RewardedLoadedNotificationFollowsAvailability) {
+    {
+        // Without adverts the first load fails.
+        test::TestWorld world;
+        LocalSdkSettings none;
+        none.ads = AdsMode::None;
+        auto& sdk = world.engine().AddSystem<LocalSdk>(none);
+        std::vector<bool> told;
+        sdk.SubscribeRewardedVideoLoaded([&](bool available) { told.push_back(available); });
+        world.Step(3);
+        EXPECT_EQ(told, std::vector<bool>{false});
+    }
+    test::TestWorld world;
+    LocalSdkSettings s;
+    s.rewardedReloadSeconds = 2;
+    auto& sdk = world.engine().AddSystem<LocalSdk>(s);
+    std::vector<bool> heard;
+    auto handle = sdk.SubscribeRewardedVideoLoaded([&](bool available) { heard.push_back(available); });
+    world.Step();
+    EXPECT_EQ(heard, std::vector<bool>{true});  // the first video has loaded
+
+    bool watched = false;
+    sdk.ShowRewardedVideo([&](bool w) { watched = w; }, "RW_FreeMoney");
+    EXPECT_FALSE(sdk.IsRewardedVideoAvailable());  // used up by the one on screen
+    world.Step(2);
+    EXPECT_TRUE(watched);
+    EXPECT_EQ(heard, (std::vector<bool>{true, false}));
+    world.StepSeconds(1.5);
+    EXPECT_FALSE(sdk.IsRewardedVideoAvailable());  // the next one is still loading
+    world.StepSeconds(1);
+    EXPECT_TRUE(sdk.IsRewardedVideoAvailable());
+    EXPECT_EQ(heard, (std::vector<bool>{true, false, true}));
+
+    // A failed load is told even though the flow asked nothing; a later load brings it back.
+    sdk.SetRewardedVideoLoaded(false);
+    EXPECT_FALSE(sdk.IsRewardedVideoAvailable());
+    world.Step();
+    EXPECT_EQ(heard.back(), false);
+    sdk.SetRewardedVideoLoaded(true);
+    world.Step();
+    EXPECT_EQ(heard, (std::vector<bool>{true, false, true, false, true}));
+    sdk.UnsubscribeRewardedVideoLoaded(handle);
+    sdk.SetRewardedVideoLoaded(false);
+    world.Step();
+    EXPECT_EQ(heard.size(), 5u);
 }
 
 TEST(LocalSdk, WindowedAdvertClosedEarlyIsNotWatched) {
@@ -110,6 +221,7 @@ TEST(LocalSdk, WindowedAdvertClosedEarlyIsNotWatched) {
     EXPECT_EQ(results, std::vector<bool>{false});
     EXPECT_EQ(sdk.panel(), nullptr);
     EXPECT_FALSE(ui::EventSystem::Get().blocked());
+    world.Step();  // the next video loads
 
     sdk.ShowRewardedVideo([&](bool w) { results.push_back(w); }, "RV_Claim");
     world.StepSeconds(4.9);

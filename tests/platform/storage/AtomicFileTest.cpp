@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+
+#include <algorithm>
 
 #include "platform/storage/AtomicFile.h"
 #include "support/TestWorld.h"
@@ -65,6 +70,73 @@ TEST(AtomicFile, FailedFolderSyncStillLeavesTheNewFileWhole) {
     }();
     EXPECT_FALSE(s);
     EXPECT_EQ(*ReadFile(f), "new");
+    EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"save.json"});
+}
+
+TEST(AtomicFile, CleanUpTakesOnlyTheLeftoversOfInterruptedWrites) {
+    test::TempDir dir;
+    const fs::path d = dir.path();
+    const std::string self = std::to_string(::getpid());
+    // No process has this pid; pid 1 always runs.
+    const std::string gone = "2147483646";
+    const std::vector<std::string> leftovers = {
+        ".PlayerProgress_{0}.dat.tmp-" + gone + "-0", ".analytics.jsonl.tmp-" + gone + "-17",
+        ".PlayerProgress_{0}.dat.tmp-" + self + "-900000",  // an earlier process that had our pid
+        ".PlayerProgress_{0}.dat.tmp-1-5",                  // a running pid, but hours old
+    };
+    const std::vector<std::string> kept = {
+        "PlayerProgress_{0}.dat",
+        ".PlayerProgress_{0}.dat.tmp-1-6",            // a running pid, written just now
+        "PlayerProgress_{0}.dat.tmp-" + gone + "-1",  // not hidden: not a name the writer makes
+        ".x.tmp-" + gone + "-1.bak",
+        ".x.tmp-" + gone,
+        ".x.tmp-abc-1",
+        ".x.tmp--1",
+        "..tmp-" + gone + "-1",
+        "prefs.sqlite",
+        "prefs.sqlite.corrupt-20260101-000000",
+    };
+    for (const auto& n : leftovers) ASSERT_TRUE(WriteFileAtomic(d / n, "half"));
+    for (const auto& n : kept) ASSERT_TRUE(WriteFileAtomic(d / n, "keep"));
+    fs::last_write_time(d / leftovers[3], fs::file_time_type::clock::now() - std::chrono::hours(3));
+    // A folder and a link with a temporary's name are not the writer's either.
+    fs::create_directory(d / (".dir.tmp-" + gone + "-2"));
+    fs::create_symlink(d / "prefs.sqlite", d / (".link.tmp-" + gone + "-3"));
+    fs::create_directory(d / "below");
+    ASSERT_TRUE(WriteFileAtomic(d / "below" / (".deep.tmp-" + gone + "-4"), "other folder"));
+
+    EXPECT_EQ(RemoveStaleAtomicTemps(d), static_cast<int>(leftovers.size()));
+    std::vector<std::string> expected = kept;
+    expected.push_back("below");
+    expected.push_back(".dir.tmp-" + gone + "-2");
+    expected.push_back(".link.tmp-" + gone + "-3");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Names(d), expected);
+    EXPECT_EQ(*ReadFile(d / "prefs.sqlite"), "keep");
+    EXPECT_TRUE(fs::exists(d / "below" / (".deep.tmp-" + gone + "-4")));
+    EXPECT_EQ(RemoveStaleAtomicTemps(d / "missing"), 0);
+}
+
+TEST(AtomicFile, CleanUpLeavesAWriteInProgressAlone) {
+    test::TempDir dir;
+    fs::path f = dir.path() / "save.json";
+    int removedMidWrite = -1;
+    std::vector<std::string> seen;
+    // Clean up while the temporary file is written and not yet renamed.
+    SetAtomicWriteFault([&](AtomicWriteStep s) {
+        if (s == AtomicWriteStep::Rename) {
+            seen = Names(dir.path());
+            removedMidWrite = RemoveStaleAtomicTemps(dir.path());
+        }
+        return false;
+    });
+    Status st = WriteFileAtomic(f, "whole");
+    SetAtomicWriteFault(nullptr);
+    EXPECT_TRUE(st) << st.error();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].rfind(".save.json.tmp-" + std::to_string(::getpid()) + "-", 0), 0u) << seen[0];
+    EXPECT_EQ(removedMidWrite, 0);
+    EXPECT_EQ(*ReadFile(f), "whole");
     EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"save.json"});
 }
 

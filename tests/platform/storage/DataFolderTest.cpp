@@ -60,6 +60,36 @@ TEST(DataFolder, PrepareCreatesTheFolderOrNamesWhyNot) {
     }
 }
 
+TEST(DataFolder, OpeningAtStartClearsWhatInterruptedWritesLeft) {
+    test::TempDir dir;
+    // A writer killed between creating its temporary file and the rename; the pid is
+    // beyond any the system hands out, so that process is surely gone.
+    const fs::path stale = dir.path() / ".PlayerProgress_{0}.dat.tmp-2147483646-4";
+    ASSERT_TRUE(WriteFileAtomic(stale, "half a record"));
+    ASSERT_TRUE(WriteFileAtomic(dir.path() / "PlayerProgress_{0}.dat", "the record"));
+    ASSERT_TRUE(DataFolder::Prepare(dir.path().string()));
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_EQ(*ReadFile(dir.path() / "PlayerProgress_{0}.dat"), "the record");
+}
+
+TEST(DataFolder, ReadOnlyOpeningCreatesAndClearsNothing) {
+    test::TempDir dir;
+    const fs::path missing = dir.path() / "a" / "bricksiege";
+    auto r = DataFolder::OpenReadOnly(missing.string());
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(*r, missing);
+    EXPECT_FALSE(fs::exists(dir.path() / "a"));
+
+    const fs::path leftover = dir.path() / ".PlayerProgress_{0}.dat.tmp-2147483646-4";
+    ASSERT_TRUE(WriteFileAtomic(leftover, "half"));
+    ASSERT_TRUE(DataFolder::OpenReadOnly(dir.path().string()));
+    EXPECT_TRUE(fs::exists(leftover));
+
+    auto file = DataFolder::OpenReadOnly(leftover.string());
+    EXPECT_FALSE(file);
+    EXPECT_NE(file.error().find(leftover.string()), std::string::npos) << file.error();
+}
+
 TEST(DataFolder, CurrentFolderMustBeSetBeforeUse) {
     DataFolder::Reset();
     EXPECT_FALSE(DataFolder::IsSet());

@@ -519,6 +519,33 @@ TEST_F(TweenTest, TweenOnADestroyedObjectStopsSilently) {
     EXPECT_EQ(0, system.activeCount());
 }
 
+TEST_F(TweenTest, PausedOrRetargetedTweensNeverTouchAnObjectThatIsGone) {
+    GameObject* holder = world.Create("Holder");
+    GameObject* paused = world.Create("Paused");
+    GameObject* moved = world.Create("Moved");
+    bool called = false;
+    Tween p = Tweens::Move(paused->transform(), {10, 0, 0}, 1).OnComplete([&] { called = true; });
+    p.Pause();
+    // Aimed at another object (so KillAll on it finds the tween) while it moves this one.
+    Tween r = Tweens::LocalJump(moved->transform(), {0, 0, 5}, 1, 2, 1).SetTarget(holder);
+    Tween s = Tweens::ShakePosition(moved->transform(), 1, {1, 1, 1}).SetTarget(holder);
+    world.StepSeconds(0.25);
+    Destroy(paused);
+    Destroy(moved);
+    world.Step(2);
+    ASSERT_EQ(nullptr, world.Find("Paused"));
+    EXPECT_FALSE(p.IsActive());
+    p.Goto(0.5f);
+    p.Complete();
+    EXPECT_FALSE(called);
+    world.StepSeconds(0.5);
+    r.Complete();
+    s.Goto(0.9f, true);
+    world.StepSeconds(1);
+    EXPECT_FALSE(r.IsActive());
+    EXPECT_EQ(0, system.activeCount());
+}
+
 TEST_F(TweenTest, ThrowingSetterKillsOnlyThatTween) {
     test::LogCapture logs;
     int calls = 0;

@@ -106,6 +106,40 @@ int main(int argc, char** argv) {
 
     cam->cullingMask = mask;
 
+    // What the main camera draws of the Stones layer: with it shown minus with it hidden.
+    auto stoneCalls = [&] {
+        cam->cullingMask = mask;
+        engine.Run(1);
+        int shown = window->lastDrawCalls();
+        cam->cullingMask &= ~Layers::Mask(stones);
+        engine.Run(1);
+        cam->cullingMask = mask;
+        return shown - window->lastDrawCalls();
+    };
+    // Enough materials to outgrow the batch table several times: one call each.
+    for (int i = 0; i < 150; ++i) {
+        auto* b = GameObject::Create("Distinct Brick");
+        b->transform().SetPosition({-2.5f + (i % 15) * 0.35f, 0.3f + (i / 15) * 0.1f, -1.4f});
+        auto own = std::make_shared<Material>("Distinct Brick");
+        own->SetColor({0.5f, (i % 15) / 15.0f, (i / 15) / 10.0f, 1});
+        b->AddComponent<MeshRenderer>(mesh, own);
+        b->SetLayer(stones);
+    }
+    const int distinct = stoneCalls();
+    // See-through bricks sharing mesh and material, neighbours in depth order, draw
+    // together: close in front of the camera, so nothing else see-through sorts between them.
+    auto glass = std::make_shared<Material>("Glass Brick");
+    glass->SetColor({0.6f, 0.9f, 1, 0.4f});
+    const Transform& eye = cam->transform();
+    for (int i = 0; i < 40; ++i) {
+        auto* b = GameObject::Create("Glass Brick");
+        b->transform().SetPosition(eye.position() + eye.forward() * (1.5f + 0.05f * i) +
+                                   eye.right() * ((i % 4) * 0.2f - 0.3f));
+        b->AddComponent<MeshRenderer>(mesh, glass);
+        b->SetLayer(stones);
+    }
+    probes << "Batches " << distinct << ' ' << stoneCalls() - distinct << '\n';
+
     // The screen saver stays off while asked to keep the screen awake.
     Screen::SetKeepAwake(true);
     engine.Run(1);

@@ -1,0 +1,7 @@
+#include "battle/GameDataManager.h"
+
+using namespace platform;
+
+void GameDataManager::Awake() {}
+
+void GameDataManager::SaveProgress(bool /*isWin*/) {}

@@ -1,0 +1,5 @@
+#include "battle/ObstaclePositioner.h"
+
+using namespace platform;
+
+void ObstaclePositioner::Start() {}

@@ -1,0 +1,5 @@
+#include "battle/WorldGenerator.h"
+
+using namespace platform;
+
+void WorldGenerator::Update() {}

@@ -1,0 +1,5 @@
+#include "fighters/AIReactions.h"
+
+using namespace platform;
+
+void AIReactions::React() {}

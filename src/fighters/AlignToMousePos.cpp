@@ -1,0 +1,5 @@
+#include "fighters/AlignToMousePos.h"
+
+using namespace platform;
+
+void AlignToMousePos::Update() {}

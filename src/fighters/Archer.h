@@ -1,0 +1,49 @@
+#pragma once
+#include "fighters/IDamageable.h"
+#include "platform/anim/IAnimationEventReceiver.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/math/Math.h"
+
+namespace platform {
+class Animator;
+class GameObject;
+class MeshRenderer;
+}  // namespace platform
+class BowWeapon;
+class Castle;
+
+// An archer figure on a castle; its animation events draw, fire and put back the arrow.
+class Archer : public platform::Component, public platform::IAnimationEventReceiver {
+public:
+    platform::Ref<platform::Animator> animator;  // bool "Fire" runs the shooting loop
+    platform::Ref<BowWeapon> weapon;
+    DamageableRef TargetedEnemy;
+    platform::Ref<platform::MeshRenderer> skin;  // slot 0 owner colour, slot 1 owner costume
+    platform::Ref<platform::MeshRenderer> quivierMesh, arrowMesh;
+    platform::Vector3 LastTargetPos{0, 0, 0}, LastTargetForward{0, 0, 1};
+    platform::Ref<platform::GameObject> Hatrig;
+
+    void SetCostumeAndHat();
+    void RemoveHat();
+    void ReassignEnemy();
+    IDamageable* ReassignClosestEnemy();
+    // Animation events.
+    void DrawArrowFake();
+    void ArrowAnimEvent();
+    void PlaceBackArrow();
+    void OnAnimationEvent(const std::string& name) override;
+
+    // The castle this archer defends (found above it).
+    Castle* castle() const;
+
+protected:
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+
+private:
+    platform::EventHandle enemiesChangedHandle_;
+    platform::Ref<Castle> castle_;
+};

@@ -1,0 +1,47 @@
+#pragma once
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/tween/Tween.h"
+
+namespace platform {
+class Camera;
+class GameObject;
+class VirtualCamera;
+namespace ui {
+class Image;
+}
+}  // namespace platform
+
+// The battle camera: framing distance by the hero's best castle, damage flash,
+// explosion blur and vignette.
+class CameraManager : public platform::Component {
+public:
+    static CameraManager* Instance();
+
+    platform::Ref<platform::Camera> cam;
+    platform::Ref<platform::VirtualCamera> GamePlayCamera;
+    std::vector<float> cameraDistances;
+    std::vector<float> cameraDistancesOnAB{27, 32, 37, 41, 46, 50, 55};
+    platform::Ref<platform::ui::Image> BloodScreenImage;
+    float blur = 0, Vignet = 0;
+    int Alpha = 0;  // vignette alpha 0..255
+    platform::Ref<platform::GameObject> WorldCoordinateTransform;
+    bool isStarted = false;
+    platform::Tween blurTween, vignetteTween, vignetteColorAlpha, BloodScreenTween;
+
+    void SetCameraDistance(int index);
+    // By the largest castleIndex among the hero's castles.
+    void SetCameraDistance();
+    void ApplyDamageEffect();
+    void ApplyExplosionEffect(platform::GameObject& tr);
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    static inline CameraManager* instance_ = nullptr;
+};

@@ -1,0 +1,5 @@
+#include "fighters/NearMissDedector.h"
+
+using namespace platform;
+
+void NearMissDedector::OnTriggerExit(Collider& /*other*/) {}

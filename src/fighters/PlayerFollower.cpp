@@ -1,0 +1,5 @@
+#include "fighters/PlayerFollower.h"
+
+using namespace platform;
+
+void PlayerFollower::Update() {}

@@ -1,0 +1,5 @@
+#include "fighters/QuestPointer.h"
+
+using namespace platform;
+
+void QuestPointer::Update() {}

@@ -1,0 +1,5 @@
+#include "fighters/RangeSpriteManager.h"
+
+using namespace platform;
+
+void RangeSpriteManager::Update() {}

@@ -1,0 +1,7 @@
+#include "fighters/Weapon.h"
+
+using namespace platform;
+
+void Weapon::OnEnable() {}
+
+void Weapon::OnDisable() {}

@@ -1,0 +1,205 @@
+// Contact pairs of each step against the previous one, and the trigger and collision
+// events they give, delivered to the components of both sides.
+#include <algorithm>
+
+#include "platform/physics/PhysicsWorldImpl.h"
+
+namespace platform {
+
+using detail::ColliderProxy;
+using detail::FromBt;
+using detail::Leaf;
+
+namespace {
+
+// Contacts closer than this start an overlap; a pair stays while Bullet keeps a point.
+constexpr float TriggerEnterDistance = 0.0f;
+constexpr float SolidEnterDistance = 0.005f;
+
+PhysicsWorld::Impl::Key MakeKey(const ColliderProxy& a, const ColliderProxy& b) {
+    return a.id < b.id ? PhysicsWorld::Impl::Key{a.id, b.id} : PhysicsWorld::Impl::Key{b.id, a.id};
+}
+
+Collision Describe(Collider& other, Collider& self, const Vector3& impulse,
+                   std::vector<ContactPoint> contacts) {
+    Collision c;
+    c.collider = &other;
+    c.gameObject = &other.gameObject();
+    c.rigidbody = other.attachedRigidbody();
+    c.transform = &other.transform();
+    c.impulse = impulse;
+    Vector3 vo = c.rigidbody ? c.rigidbody->velocity() : Vector3(0);
+    Rigidbody* selfBody = self.attachedRigidbody();
+    Vector3 vs = selfBody ? selfBody->velocity() : Vector3(0);
+    c.relativeVelocity = vo - vs;
+    c.contacts = std::move(contacts);
+    return c;
+}
+
+}  // namespace
+
+int PhysicsWorld::contactPairCount() const {
+    return static_cast<int>(impl_->pairs.size());
+}
+
+// Every point of every manifold goes into one flat list, sorted by pair: the step
+// builds no map and, once the list has grown to the scene, allocates nothing for
+// pairs that keep touching (asleep or not).
+void PhysicsWorld::Impl::GatherContacts() {
+    records.clear();
+    const int n = dispatcher.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        const int np = m->getNumContacts();
+        if (np == 0) continue;
+        const btCollisionObject* o0 = m->getBody0();
+        const btCollisionObject* o1 = m->getBody1();
+        for (int k = 0; k < np; ++k) {
+            const btManifoldPoint& pt = m->getContactPoint(k);
+            ColliderProxy* a = Leaf(o0, pt.m_index0);
+            ColliderProxy* b = Leaf(o1, pt.m_index1);
+            if (!a || !b || a == b) continue;
+            records.push_back({MakeKey(*a, *b), static_cast<uint32_t>(records.size()), a, b, pt.getDistance(),
+                               pt.getAppliedImpulse(), FromBt(pt.m_normalWorldOnB),
+                               FromBt(pt.getPositionWorldOnB())});
+        }
+    }
+    std::sort(records.begin(), records.end(), [](const ContactRecord& x, const ContactRecord& y) {
+        return x.key != y.key ? x.key < y.key : x.order < y.order;
+    });
+    // Ends: pairs Bullet no longer reports (both lists run in key order).
+    size_t r = 0;
+    for (auto it = pairs.begin(); it != pairs.end();) {
+        while (r < records.size() && records[r].key < it->first) ++r;
+        if (r < records.size() && records[r].key == it->first) {
+            ++it;
+        } else {
+            QueueExit(it->first, it->second);
+            it = pairs.erase(it);
+        }
+    }
+    for (size_t first = 0; first < records.size();) {
+        size_t last = first + 1;
+        while (last < records.size() && records[last].key == records[first].key) ++last;
+        StartPair(first, last);
+        first = last;
+    }
+}
+
+void PhysicsWorld::Impl::StartPair(size_t first, size_t last) {
+    const Key& key = records[first].key;
+    if (pairs.count(key)) return;
+    // The first point decides which side is a.
+    ColliderProxy* pa = records[first].a;
+    ColliderProxy* pb = records[first].b;
+    Collider& ca = *pa->collider;
+    Collider& cb = *pb->collider;
+    const bool trigger = ca.isTrigger() || cb.isTrigger();
+    float minDistance = 1e9f;
+    for (size_t i = first; i < last; ++i) minDistance = std::min(minDistance, records[i].distance);
+    if (minDistance > (trigger ? TriggerEnterDistance : SolidEnterDistance)) return;
+    pairs[key] = Pair{&ca, &cb, trigger};
+    if (trigger) {
+        pending.push_back({Kind::TriggerEnter, key, &ca, &cb, {}, {}});
+        return;
+    }
+    Vector3 impulse{0};  // on a
+    std::vector<ContactPoint> forA, forB;
+    forA.reserve(last - first);
+    forB.reserve(last - first);
+    for (size_t i = first; i < last; ++i) {
+        const ContactRecord& rec = records[i];
+        const float sign = rec.a == pa ? 1.0f : -1.0f;  // normalWorldOnB points toward body 0
+        const Vector3 normal = rec.normalOnB * sign;
+        impulse += normal * rec.appliedImpulse;
+        forA.push_back({rec.pointOnB, normal, rec.distance});
+        forB.push_back({rec.pointOnB, -normal, rec.distance});
+    }
+    pending.push_back({Kind::CollisionEnter, key, &ca, &cb, Describe(cb, ca, impulse, std::move(forA)),
+                       Describe(ca, cb, -impulse, std::move(forB))});
+}
+
+void PhysicsWorld::Impl::QueueExit(const Key& key, const Pair& p) {
+    if (!p.trigger || (!p.toldA && !p.toldB)) return;
+    PendingEvent e{Kind::TriggerExit, key, p.a, p.b, {}, {}};
+    e.toldA = p.toldA;
+    e.toldB = p.toldB;
+    pending.push_back(std::move(e));
+}
+
+PhysicsWorld::Impl::Pair* PhysicsWorld::Impl::Current(const PendingEvent& e) {
+    auto it = pairs.find(e.key);
+    if (it == pairs.end() || it->second.a != e.a.get() || it->second.b != e.b.get()) return nullptr;
+    return &it->second;
+}
+
+bool PhysicsWorld::Impl::StillPaired(const PendingEvent& e) const {
+    auto it = pairs.find(e.key);
+    return it != pairs.end() && it->second.a == e.a.get() && it->second.b == e.b.get();
+}
+
+void PhysicsWorld::Impl::Drain(bool exitsOnly) {
+    if (dispatching) return;
+    dispatching = true;
+    std::vector<PendingEvent>& work = delivering;
+    auto pull = [&] {
+        if (!exitsOnly) {
+            for (auto& e : pending) work.push_back(std::move(e));
+            pending.clear();
+            return;
+        }
+        auto keep = std::stable_partition(pending.begin(), pending.end(),
+                                          [](const PendingEvent& e) { return e.kind != Kind::TriggerExit; });
+        for (auto it = keep; it != pending.end(); ++it) work.push_back(std::move(*it));
+        pending.erase(keep, pending.end());
+    };
+    pull();
+    for (size_t i = 0; i < work.size(); ++i) {
+        // Callbacks only add to `pending` (this drain is running), so `work` stays put
+        // until the pull below.
+        const PendingEvent& e = work[i];
+        Collider* a = e.a.get();
+        Collider* b = e.b.get();
+        if (a && b) {
+            switch (e.kind) {
+                case Kind::TriggerEnter:
+                    if (Pair* p = Current(e)) {
+                        p->toldA = true;
+                        Deliver(*a, "OnTriggerEnter", [&](Component& c) { c.OnTriggerEnter(*b); });
+                    }
+                    if (Pair* p = Current(e); p && e.b.get()) {
+                        p->toldB = true;
+                        Deliver(*b, "OnTriggerEnter", [&](Component& c) { c.OnTriggerEnter(*a); });
+                    }
+                    break;
+                case Kind::TriggerExit:
+                    if (e.toldA) Deliver(*a, "OnTriggerExit", [&](Component& c) { c.OnTriggerExit(*b); });
+                    if (e.toldB && e.a.get() && e.b.get())
+                        Deliver(*b, "OnTriggerExit", [&](Component& c) { c.OnTriggerExit(*a); });
+                    break;
+                case Kind::CollisionEnter:
+                    if (!StillPaired(e)) break;
+                    Deliver(*a, "OnCollisionEnter", [&](Component& c) { c.OnCollisionEnter(e.forA); });
+                    if (!StillPaired(e) || !e.b.get()) break;
+                    Deliver(*b, "OnCollisionEnter", [&](Component& c) { c.OnCollisionEnter(e.forB); });
+                    break;
+            }
+        }
+        pull();
+    }
+    work.clear();
+    dispatching = false;
+}
+
+void PhysicsWorld::Impl::EndPairsOf(const ColliderProxy& p) {
+    for (auto it = pairs.begin(); it != pairs.end();) {
+        if (it->first.first == p.id || it->first.second == p.id) {
+            QueueExit(it->first, it->second);
+            it = pairs.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace platform

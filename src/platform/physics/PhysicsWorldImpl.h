@@ -1,0 +1,200 @@
+#pragma once
+// Internal to the physics module: the state behind PhysicsWorld, shared by its parts.
+//   PhysicsWorld.cpp            Bullet's objects kept in step with the components
+//   PhysicsWorldContacts.cpp    contact pairs, trigger and collision events
+//   PhysicsWorldQueries.cpp     ray casts, overlaps, sphere casts
+//   PhysicsWorldController.cpp  the character controller's moves
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/PhysicsProxies.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace platform::detail {
+
+inline bool IsController(const Collider* c) {
+    return dynamic_cast<const CharacterController*>(c) != nullptr;
+}
+
+// The collider a point of a manifold or query touches: the leaf shape of a compound
+// carries its proxy as user pointer.
+ColliderProxy* Leaf(const btCollisionObject* o, int childIndex);
+
+// Decides once per broadphase pair whether the narrow phase should look at it.
+struct PairFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+// Whether a query reports this collider.
+bool Accept(const ColliderProxy* p, uint32_t mask, QueryTriggerInteraction triggers);
+
+// Points where a shape overlaps the world, in lists the world keeps between calls.
+struct OverlapLists {
+    std::vector<ColliderProxy*> found;  // once each
+    std::vector<Vector3> normals;       // pushing the query shape out, per point
+    std::vector<float> depths;
+    std::vector<ColliderProxy*> pointOwners;
+    void Clear() {
+        found.clear();
+        normals.clear();
+        depths.clear();
+        pointOwners.clear();
+    }
+};
+
+struct OverlapCollector : btCollisionWorld::ContactResultCallback {
+    const btCollisionObject* self;
+    uint32_t mask;
+    QueryTriggerInteraction triggers;
+    OverlapLists& out;
+    OverlapCollector(const btCollisionObject* s, uint32_t m, QueryTriggerInteraction t, OverlapLists& o)
+        : self(s), mask(m), triggers(t), out(o) {
+        out.Clear();
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper* w1, int, int) override;
+};
+
+}  // namespace platform::detail
+
+namespace platform {
+
+struct PhysicsWorld::Impl {
+    using ColliderProxy = detail::ColliderProxy;
+    using BodyProxy = detail::BodyProxy;
+
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    detail::PairFilter filter;
+
+    std::vector<std::unique_ptr<ColliderProxy>> colliders;
+    std::vector<std::unique_ptr<BodyProxy>> bodies;
+    uint64_t nextId = 1;
+    bool resolveAll = false;
+    uint32_t layersVersion = 0;
+    EventHandle layerHandle{};
+    Engine* engine = nullptr;
+
+    // --- Bullet's objects (PhysicsWorld.cpp) -------------------------------------
+
+    static btTransform ColliderPose(const Collider& c);
+    void RemoveObject(ColliderProxy& p);
+    void RemoveObject(BodyProxy& b);
+    void AddObject(ColliderProxy& p);
+    void RebuildShape(ColliderProxy& p);
+    void RebuildBody(BodyProxy& b);
+    BodyProxy* FindBody(const Collider& c) const;
+    void Detach(ColliderProxy& p);
+    // Places a collider: inside its body's compound when solid, standalone otherwise.
+    void Place(ColliderProxy& p);
+    void FlushPending();
+    void RefilterAll();
+    // Reads transforms that moved since the last step (kinematic and static objects,
+    // and dynamic bodies someone teleported).
+    void SyncFromTransforms();
+    void WriteBack();
+
+    // --- contacts (PhysicsWorldContacts.cpp) -------------------------------------
+
+    using Key = std::pair<uint64_t, uint64_t>;
+    struct Pair {
+        Ref<Collider> a, b;
+        bool trigger = false;
+        // Which sides heard the enter: only they hear the exit.
+        bool toldA = false, toldB = false;
+    };
+    // Pairs touching now, kept across steps; a node is made only when a pair starts.
+    std::map<Key, Pair> pairs;
+
+    enum class Kind { TriggerEnter, TriggerExit, CollisionEnter };
+    struct PendingEvent {
+        Kind kind;
+        Key key;
+        Ref<Collider> a, b;
+        Collision forA, forB;
+        bool toldA = false, toldB = false;  // exits only
+    };
+    std::vector<PendingEvent> pending;
+    std::vector<PendingEvent> delivering;  // taken from pending by Drain
+    bool dispatching = false;
+    bool shuttingDown = false;
+
+    // One manifold point of a step, as Bullet reported it.
+    struct ContactRecord {
+        Key key;
+        uint32_t order;  // in Bullet's order, so sorting keeps each pair's points in sequence
+        ColliderProxy *a, *b;
+        float distance;
+        float appliedImpulse;
+        Vector3 normalOnB;  // toward a
+        Vector3 pointOnB;
+    };
+    std::vector<ContactRecord> records;  // this step's, kept for its capacity
+
+    // Component references of deliveries under way: nested deliveries (a callback that
+    // moves a controller) push on top and pop back to where they started.
+    std::vector<Ref<Component>> listeners;
+
+    void GatherContacts();
+    // A pair seen this step that was not touching before: records [first, last) share its key.
+    void StartPair(size_t first, size_t last);
+    void QueueExit(const Key& key, const Pair& p);
+    Pair* Current(const PendingEvent& e);
+    bool StillPaired(const PendingEvent& e) const;
+    // Delivers queued events in order, and those callbacks queue meanwhile. With
+    // `exitsOnly` (a collider left the world outside the contact phase) enters and
+    // collisions wait for OnContacts.
+    void Drain(bool exitsOnly = false);
+    // Ends every overlap of a collider that leaves the world.
+    void EndPairsOf(const ColliderProxy& p);
+
+    // The components that hear about a collider's contacts: its object's, and its
+    // body's object's when the collider sits on a child.
+    template <class F>
+    void Deliver(Collider& self, const char* what, F&& call) {
+        if (shuttingDown) return;
+        GameObject* targets[2] = {&self.gameObject(), nullptr};
+        if (Rigidbody* rb = self.attachedRigidbody(); rb && &rb->gameObject() != targets[0])
+            targets[1] = &rb->gameObject();
+        for (GameObject* g : targets) {
+            if (!g) continue;
+            // References first: a callback may add, remove or destroy components.
+            const size_t base = listeners.size();
+            for (auto& c : g->components()) listeners.emplace_back(c.get());
+            const size_t end = listeners.size();
+            for (size_t i = base; i < end; ++i) {
+                Component* c = listeners[i].get();
+                if (!c || !c->isActiveAndEnabled()) continue;
+                engine->Guard(c, what, [&] { call(*c); });
+            }
+            listeners.erase(listeners.begin() + static_cast<std::ptrdiff_t>(base), listeners.end());
+        }
+    }
+
+    // --- queries and the controller ----------------------------------------------
+
+    detail::OverlapLists overlap;
+    struct Swept {
+        ColliderProxy* proxy;
+        float fraction;
+        Vector3 point, normal;
+    };
+    std::vector<Swept> swept;
+    std::vector<RaycastHit> sweptHits;
+    // Hits of controller moves under way, stacked like `listeners`.
+    std::vector<ControllerColliderHit> controllerHits;
+};
+
+}  // namespace platform

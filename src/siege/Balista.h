@@ -1,0 +1,60 @@
+#pragma once
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/math/Math.h"
+
+namespace platform {
+class Animator;
+class CapsuleCollider;
+class GameObject;
+class MeshRenderer;
+class NavMeshObstacle;
+class SphereCollider;
+class WorldText;
+}  // namespace platform
+class Actor;
+class Block;
+class Castle;
+
+// A ballista tied to its owner's home castle: hidden until that castle reaches
+// level 4, built by 20 bricks, then fires bricks at the biggest rival castle.
+class Balista : public platform::Component {
+public:
+    static constexpr int BuildBricks = 20;
+    static constexpr int BricksAfterBuild = 10;
+    static constexpr float AimSeconds = 2.0f;
+
+    int StackCount = 0;
+    platform::Ref<Actor> ActorBelong;
+    platform::Ref<platform::CapsuleCollider> ActualCollider;
+    platform::Ref<platform::NavMeshObstacle> navmeshobs;
+    platform::Ref<platform::SphereCollider> DropCollider;
+    platform::Ref<platform::MeshRenderer> SkinnedRenderer;
+    platform::Ref<platform::MeshRenderer> renderer, renderer2;
+    platform::Ref<platform::GameObject> StackRig;
+    bool isBelongToHero = false;
+    bool isActorInsideDropArea = false;
+    std::vector<platform::Ref<Block>> Stack;  // back() fires first
+    platform::Ref<Castle> ToCastle;
+    platform::Ref<platform::GameObject> spritesTransform;
+    float rotateSpeed = 1;  // radians per second
+    platform::Ref<platform::Animator> animator;
+    bool isShooting = false;
+    bool isActiveted = false;
+    bool isInitialized = false;
+    std::vector<platform::Ref<platform::MeshRenderer>> renderers;  // ground markings; [0] the loading marker
+    platform::Ref<platform::WorldText> tmp;                        // "<count>/20"
+    platform::Ref<platform::GameObject> EmptyPopUp;
+
+    void Initialize();
+    platform::Routine ILookForPoorDown();
+    void Activate();
+    platform::Routine CheckForFire();
+    void Fire();
+    void DeActivate();
+
+protected:
+    void Update() override;
+    void OnDisable() override;
+};

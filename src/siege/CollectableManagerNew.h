@@ -1,0 +1,35 @@
+#pragma once
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/math/Math.h"
+#include "siege/CollectableContainer.h"
+
+namespace platform {
+class GameObject;
+}
+class Level;
+
+// Cycling power-up spawner: one timer over a list of kinds; items may expire.
+class CollectableManagerNew : public platform::Component {
+public:
+    static inline CollectableManagerNew* singleton = nullptr;  // not set by this code
+
+    platform::Ref<::Level> Level;
+    std::vector<CollectableContainer> containers;
+    std::vector<platform::Ref<platform::GameObject>> SpawningTransform;
+    std::vector<bool> AvailablityList;
+    float SpawnTime = 10;
+    float CurrentTime = 0;
+
+    platform::Routine UpdateColectable();
+    platform::Vector3 GetRandomSpawnPos(bool& HasPoint, int& index);
+
+protected:
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    platform::EventHandle gameStartHandle_;
+};

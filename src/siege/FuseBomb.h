@@ -1,0 +1,31 @@
+#pragma once
+#include "platform/core/Component.h"
+#include "platform/math/Math.h"
+
+namespace platform {
+class Collider;
+class GameObject;
+class MeshRenderer;
+}  // namespace platform
+class AudioManager;
+
+// A timed bomb: lights after 1 s, glows for 3 s, then blows nearby bodies away (no damage).
+class FuseBomb : public platform::Component {
+public:
+    platform::Ref<::AudioManager> AudioManager;
+    platform::Ref<platform::GameObject> domb;
+    platform::Ref<platform::GameObject> ring;
+    float radius = 5;
+    float powerForce = 500;
+    float damagetoPlayer = 0;
+    platform::Color EmissionBlowColor{1, 0.3f, 0.1f, 1};
+    platform::Ref<platform::Collider> Collider;
+    platform::Ref<platform::MeshRenderer> MeshRenderer;
+
+protected:
+    void Awake() override;
+    void Update() override;
+
+private:
+    platform::Routine Fuse();
+};
