@@ -44,14 +44,14 @@ TEST(SceneFlow, InterstitialsOnlyWhenLeavingTheGameScene) {
     ASSERT_TRUE(shell.WaitForScene("Meta"));
     EXPECT_EQ(shell.sdk.interstitials, std::vector<std::string>{"FS_OnWin"});
     // The load-completed handler let the cover run on.
-    auto* standart = SceneTransition::Singleton->StandartTransition;
+    auto* standart = SceneTransition::Singleton->StandartTransition.get();
     EXPECT_TRUE(shell.world->StepUntil(
         [&] { return TransitionController::Coverage(*standart->animator) <= 0; }, 300));
 
     // Leaving Meta takes the menu world's transition and shows nothing.
     ASSERT_TRUE(shell.world->StepUntil([] { return ui::ClickByName("Button_ToGame"); }, 600));
     shell.world->Step();
-    auto* meta = SceneTransition::Singleton->MetaTransition->animator;
+    auto* meta = SceneTransition::Singleton->MetaTransition->animator.get();
     EXPECT_TRUE(meta->GetCurrentAnimatorStateInfo().IsName("Close"));
     ASSERT_TRUE(shell.WaitForScene("Game"));
     shell.world->Step(2);
@@ -64,7 +64,7 @@ TEST(SceneFlow, ASecondChangeWhileTheCoverIsUpIsIgnored) {
     Shell shell;
     shell.world->engine().scenes().LoadScene("Opening");
     ASSERT_TRUE(shell.WaitForScene("Game"));
-    auto* standart = SceneTransition::Singleton->StandartTransition;
+    auto* standart = SceneTransition::Singleton->StandartTransition.get();
     ASSERT_TRUE(shell.world->StepUntil([&] { return !SceneTransition::Singleton->InProgress(); }, 600));
     test::LogCapture logs;
     // Two taps one frame apart, then one more while the Meta scene is loading behind the cover.
@@ -101,7 +101,7 @@ TEST(SceneFlow, TheGameSceneStaysCoveredUntilTheLevelArrives) {
     Shell shell;
     shell.world->engine().scenes().LoadScene("Opening");
     shell.world->Step();
-    auto* standart = SceneTransition::Singleton->StandartTransition;
+    auto* standart = SceneTransition::Singleton->StandartTransition.get();
     bool heldAtEvent = false;
     standart->animator->animationEvent.Subscribe([&](const std::string& name) {
         if (name == "AnimEvent") heldAtEvent = standart->animator->speed == 0;

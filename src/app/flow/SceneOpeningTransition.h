@@ -9,7 +9,7 @@ class Animator;
 // switches to its state "Open".
 class SceneOpeningTransition : public platform::Component {
 public:
-    platform::Animator* animator = nullptr;
+    platform::Ref<platform::Animator> animator;
 
 protected:
     void Start() override;

@@ -22,7 +22,7 @@ bool SceneTransition::InProgress() const {
 void SceneTransition::TranslateScene(AnvilScene scene, bool hideInterStatial, const std::string& FS_Type,
                                      bool ForceLoadMetaTransition) {
     // One change at a time, whichever cover carries it.
-    for (Transition* busy : {StandartTransition, MetaTransition}) {
+    for (Transition* busy : {StandartTransition.get(), MetaTransition.get()}) {
         if (busy && busy->InProgress()) {
             log::Warn(Str("SceneTransition: a change to ", AnvilSceneName(busy->targetScene),
                           " is in progress; the change to ", AnvilSceneName(scene), " is ignored"));
@@ -30,7 +30,7 @@ void SceneTransition::TranslateScene(AnvilScene scene, bool hideInterStatial, co
         }
     }
     bool fromMeta = Engine::Get().scenes().GetActiveScene().buildIndex() == 1;
-    Transition* t = (fromMeta || ForceLoadMetaTransition) ? MetaTransition : StandartTransition;
+    Transition* t = (fromMeta || ForceLoadMetaTransition) ? MetaTransition.get() : StandartTransition.get();
     if (!t) {
         log::Error("SceneTransition: no transition object set");
         return;

@@ -11,8 +11,9 @@ class SceneTransition : public platform::Component {
 public:
     static inline SceneTransition* Singleton = nullptr;
 
-    Transition* StandartTransition = nullptr;
-    Transition* MetaTransition = nullptr;
+    // The two covers live in the surviving transition object; Refs, as a scene tool may drop one.
+    platform::Ref<Transition> StandartTransition;
+    platform::Ref<Transition> MetaTransition;
 
     // Ignored (and logged) while either transition is still carrying a change.
     void TranslateScene(AnvilScene scene, bool hideInterStatial, const std::string& FS_Type,

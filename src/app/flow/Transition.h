@@ -13,7 +13,7 @@ class Animator;
 // the cover, and uncovers when the load (or for the Game scene, the level) is in.
 class Transition : public platform::Component {
 public:
-    platform::Animator* animator = nullptr;
+    platform::Ref<platform::Animator> animator;
     AnvilScene targetScene = AnvilScene::None;
     float prevSpeed = 1;
 

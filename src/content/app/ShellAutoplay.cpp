@@ -47,7 +47,7 @@ std::string ShellAutoplay::ControlOf(const std::string& sceneName) {
 bool ShellAutoplay::Covered() const {
     auto* st = SceneTransition::Singleton;
     if (!st) return false;
-    for (Transition* t : {st->StandartTransition, st->MetaTransition})
+    for (Transition* t : {st->StandartTransition.get(), st->MetaTransition.get()})
         if (t && t->animator && TransitionController::Coverage(*t->animator) > 0) return true;
     return false;
 }

@@ -34,6 +34,8 @@ public:
     // One line: the scenes in order, the adverts shown and how the run ended.
     std::string Summary(const std::vector<std::string>& adverts) const;
 
+    // A scripted player: it queues input before the frame applies it.
+    platform::SystemPhase phase() const override { return platform::SystemPhase::InputSources; }
     void OnInput() override;
 
 private:
