@@ -42,8 +42,8 @@ bs_configure_and_build() {
   local dir=$1; shift
   local gen=()
   command -v ninja >/dev/null 2>&1 && gen=(-G Ninja)
-  if [ ! -f "$dir/CMakeCache.txt" ]; then
-    cmake -S . -B "$dir" "${gen[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
-  fi
+  # Configure every time (a second of work): changed options then take effect.
+  [ -f "$dir/CMakeCache.txt" ] && gen=()
+  cmake -S . -B "$dir" "${gen[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
   cmake --build "$dir" --parallel "$(nproc)"
 }
