@@ -1,5 +1,6 @@
-// The player record is saved synchronously on the main thread: how much of a
-// frame one save (JSON, stream, atomic write) and one load take.
+// What a save of the player record costs the frame that asks for it (JSON and stream
+// on the main thread; the atomic write on the background writer), what the write
+// itself costs that thread, and one load.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -8,6 +9,8 @@
 #include "data/PrefsManager.h"
 #include "data/User.h"
 #include "platform/core/Log.h"
+#include "platform/storage/AtomicFile.h"
+#include "platform/storage/BackgroundWriter.h"
 
 namespace fs = std::filesystem;
 
@@ -26,16 +29,44 @@ static void BM_SerialiseRecord(benchmark::State& state) {
 }
 BENCHMARK(BM_SerialiseRecord);
 
-static void BM_SaveRecordAtomically(benchmark::State& state) {
+// The write, fsyncs and rename alone, as the background writer pays them.
+static void BM_AtomicWriteOfTheRecord(benchmark::State& state) {
+    const std::string bytes = NrbfStream::WriteStringRoot(User{}.ToJson());
+    const fs::path path = BenchDir() / "direct.dat";
+    for (auto _ : state) benchmark::DoNotOptimize(platform::WriteFileAtomic(path, bytes));
+}
+BENCHMARK(BM_AtomicWriteOfTheRecord)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The main thread's share of a save: what a frame that saves waits for.
+static void BM_SaveRecordFromAFrame(benchmark::State& state) {
     PrefsManager prefs(BenchDir());
     User u;
-    for (auto _ : state) prefs.SaveUserData(u);
+    for (auto _ : state) {
+        ++u.Progress.Money;
+        prefs.SaveUserData(u);
+    }
+    prefs.Flush();  // after the timed loop
+    const auto c = platform::BackgroundWriter::Get().counters();
+    state.counters["written"] = static_cast<double>(c.written);
+    state.counters["folded"] = static_cast<double>(c.folded);
 }
-BENCHMARK(BM_SaveRecordAtomically)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveRecordFromAFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A save and the wait until it is on disk (what shutdown and --dump-save readers see).
+static void BM_SaveRecordAndFlush(benchmark::State& state) {
+    PrefsManager prefs(BenchDir());
+    User u;
+    for (auto _ : state) {
+        prefs.SaveUserData(u);
+        benchmark::DoNotOptimize(prefs.Flush());
+    }
+}
+BENCHMARK(BM_SaveRecordAndFlush)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 static void BM_LoadRecord(benchmark::State& state) {
     PrefsManager prefs(BenchDir());
     prefs.SaveUserData(User{});
+    prefs.Flush();
     for (auto _ : state) benchmark::DoNotOptimize(prefs.LoadUserData());
 }
 BENCHMARK(BM_LoadRecord)->Unit(benchmark::kMicrosecond);

@@ -27,6 +27,8 @@ class Block : public platform::Component, public ICollectNotifier {
 public:
     static inline const platform::Vector3 CarriedScale{0.495f, 0.18f, 0.629f};
     static constexpr float JumpPower = 2, JumpSeconds = 0.3f;
+    // A loose body this slow for this long has come to rest (or it sleeps).
+    static constexpr float RestSpeed = 0.1f, RestSeconds = 0.2f;
 
     platform::Ref<platform::BoxCollider> collider;
     platform::Ref<platform::MeshRenderer> renderer;  // the brick's own material instance
@@ -42,6 +44,8 @@ public:
 
     void Collect(platform::Vector3 TargetMove, platform::Color color, float height, Actor& actor);
     void SetBackToLevelMat();
+    // The colour the brick shows now (its material's colour times the renderer's tint).
+    platform::Color CurrentColor() const;
 
     void OnCollisionEnter(const platform::Collision& collision) override;
 
@@ -51,4 +55,5 @@ protected:
 
 private:
     platform::Event<Actor&> _OnCollect;
+    float restSeconds_ = 0;  // how long the loose body has been still
 };

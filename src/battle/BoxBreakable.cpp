@@ -1,9 +1,32 @@
 #include "battle/BoxBreakable.h"
 
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/Rigidbody.h"
+
 using namespace platform;
 
-void BoxBreakable::Dismember() {}
+void BoxBreakable::Dismember() {
+    if (gameObject().IsDestroyRequested()) return;
+    // Copy first: detaching changes the child list.
+    std::vector<Transform*> parts = transform().children();
+    for (Transform* part : parts) {
+        part->SetParent(nullptr, true);
+        if (!part->gameObject().GetComponent<Rigidbody>()) part->gameObject().AddComponent<Rigidbody>();
+    }
+    Destroy(&gameObject());
+}
 
-void BoxBreakable::OnCollisionEnter(const Collision& /*collision*/) {}
+void BoxBreakable::OnCollisionEnter(const Collision& collision) {
+    // A hard hit breaks it four times in ten.
+    if (math::Magnitude(collision.impulse) > ImpulseThreshold && Random::Get().Range(0, 9) > 5) Dismember();
+}
 
-void BoxBreakable::Update() {}
+void BoxBreakable::Update() {
+    if (!rb) rb = GetComponent<Rigidbody>();
+    if (Rigidbody* body = rb.get(); body && math::Magnitude(body->velocity()) > SpeedThreshold) Dismember();
+}

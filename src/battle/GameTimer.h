@@ -17,6 +17,8 @@ public:
 
     static constexpr float FsInterval = 45;
     static constexpr float HalfTimeLead = 6;  // banner shown this long before half time
+    // Developer: every battle lasts this long (seconds) instead of its level's length; 0: off.
+    static inline float BattleSecondsOverride = 0;
 
     float timeRemaining = 10;
     float initialTime = 0;
@@ -32,8 +34,13 @@ public:
 
     void ShowFSIfUpgradeFsAvailable();
     std::string GetSurvided() const;
-    // "{0:00}:{1:00}" of v + 1 second.
+    // "{0:00}:{1:00}" of v + 1 second; a negative v reads as 0.
     static std::string FormatClock(float v);
+    // The mid-battle advert must not put its speed over another: not at half time, during
+    // the win routine, the revive offer or another advert, nor after an outcome.
+    bool CanOfferMidBattleAdvert() const;
+    // The hero's revive countdown runs: the clock stands still.
+    static bool IsReviveCountdownRunning();
 
 protected:
     void Awake() override;
@@ -43,4 +50,6 @@ protected:
 
 private:
     static inline GameTimer* instance_ = nullptr;
+    bool fsShowing_ = false;
+    void DisplayTime(float v);
 };

@@ -94,6 +94,7 @@
  */
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "battle/LevelData.h"
@@ -113,6 +114,7 @@ class Block;
 class Castle;
 class Enemy;
 class GameManager;
+class SearchingPlayers;
 
 // The per-battle registries, start positions and the brick refill.
 class Level : public platform::Component {
@@ -157,6 +159,15 @@ public:
     // The top pooled brick (taken off PooledBlocks, still inactive), or null when empty.
     Block* TakeFromPool();
 
+    // Writes the rivals' generated names (rival i gets names[i]) into their health bars;
+    // the opponent-search presentation calls it when it has finished.
+    void ApplyRivalNames(const std::vector<std::string>& names);
+    // The refill wait after `timePassed` seconds of battle (one draw of the generator).
+    float NextSpawnWait(float timePassed);
+    // One refill pass: an inactive pile brought back, else an empty pile refilled.
+    // True when a pile was restored or refilled.
+    bool SpawnPass();
+
 protected:
     void Awake() override;
     void Start() override;
@@ -165,4 +176,10 @@ protected:
 private:
     static inline Level* instance_ = nullptr;
     platform::EventHandle gameStartHandle_;
+    platform::Ref<GameManager> gameManager_;  // where gameStartHandle_ lives
+    platform::Ref<SearchingPlayers> search_;  // where namesHandle_ lives
+    platform::EventHandle namesHandle_;
+    void SubscribeToRivalNames();
+    // Refills a pile slot with a pooled brick, or one from the shared pool when none is left.
+    Block* BrickForSlot(const platform::Vector3& position);
 };

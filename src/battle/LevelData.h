@@ -5,9 +5,11 @@
 #include "platform/math/Math.h"
 
 // Everything a level file ("LVL<n>") holds: the island, what stands on it, who starts
-// where, and the battle's numbers. Plain data; the reader validates it before any
-// object is built, and the level builder turns it into the Level object tree.
-// Positions are world units on the island (y up); yaw is degrees about +y.
+// where, and the battle's numbers. Plain data; the reader (LevelFile) validates it
+// before any object is built, and the level builder turns it into the Level object tree.
+// Positions are world units (y up); the island's ground is flat at y = 0, so the file
+// gives ground positions as [x, z] and the reader puts them at y = 0. Yaw is degrees
+// about +y (0 faces +z).
 struct LevelData {
     // Who owns a castle at the start.
     enum class Owner { Hero, Rival, Neutral };
@@ -19,49 +21,53 @@ struct LevelData {
         float yaw = 0;
     };
 
-    // Island shape: a closed outline on the ground plane (x, z), counter-clockwise.
+    // The island: its grass edge on the ground plane as (x, z) corners, counter-clockwise
+    // seen from above (the reader turns a clockwise outline round).
     struct Island {
         std::vector<platform::Vector2> outline;
-        float groundHeight = 0;
-        float thickness = 1;  // depth of the island body below the ground
-        platform::Color groundColor{0.45f, 0.75f, 0.35f, 1};
-        platform::Color sideColor{0.55f, 0.42f, 0.3f, 1};
+        float shoreWidth = 2.2f;     // sand between the grass edge and the sea
+        float fogDensity = 0.008f;  // exponential-squared fog of the battle look
     };
 
-    // A static or decorative object: rocks, trees, walls, fences.
+    // A static or decorative object.
+    enum class PropKind { Rock, Pine, Tree, Palm, Fence, Barrel };
     struct Prop {
-        std::string kind;  // prefab address or builder name
+        PropKind kind = PropKind::Rock;
         Pose pose;
-        platform::Vector3 scale{1, 1, 1};
-        bool carvesNavMesh = true;  // an obstacle the navigation mesh is baked around
-        bool faceCentre = false;    // turned to face the map centre (ObstaclePositioner)
-        bool pushable = false;      // a loose body the hero can push
+        float scale = 1;
+        int seed = 1;                           // shape variation of rocks and trees
+        platform::Vector3 to{0, 0, 0};          // a fence runs from pose.position to here
+        bool carvesNavMesh = true;              // fighters walk round it
+        bool faceCentre = false;                // turned to face the map centre (ObstaclePositioner)
+        bool pushable = false;                  // a loose body the hero can push (never carves)
     };
 
-    // Navigation: walkable areas (the ground by default) and named extra areas.
+    // Extra navigation: a blocked area (a pond, a cliff top) nobody walks on, or an extra
+    // walkable area beyond the island's edge (a jetty).
     struct NavArea {
-        std::string name;  // "Walkable", "NotWalkable", "Jump"...
-        int area = 0;      // area index 0..31, bit in the level's NavmeshMask
-        float cost = 1;
-        std::vector<platform::Vector2> outline;  // empty: the whole island
+        enum class Kind { Blocked, Walkable };
+        std::string name;
+        Kind kind = Kind::Blocked;
+        std::vector<platform::Vector2> outline;  // counter-clockwise after reading
     };
 
+    // Team colours are named ("red"...): team 1..5 in the palette's rival order.
     struct Rival {
-        platform::Color color{1, 0, 0, 1};
+        int team = 1;
         Pose start;
         int homeCastle = -1;  // index into castles; that castle's owner is this rival
     };
 
     struct CastleSpot {
         Owner owner = Owner::Neutral;
-        int rival = -1;           // index into rivals when owner is Rival
-        float startStackCount = 0;  // neutral castles start at -20 whatever is written here
+        int rival = -1;             // index into rivals when owner is Rival
+        float startStackCount = 0;  // owned castles; a neutral one starts at -20
         Pose pose;
     };
 
     struct PileSpot {
-        platform::Vector3 position{0, 0, 0};
-        float radius = 2;                           // pile's sphere (brick search)
+        Pose pose;
+        float radius = 2;                           // the pile's sphere (its bricks are the ones inside)
         std::vector<platform::Vector3> brickSlots;  // world positions; every slot holds a brick at start
     };
 
@@ -71,7 +77,7 @@ struct LevelData {
 
     struct PowerUps {
         SpawnerKind spawner = SpawnerKind::None;
-        std::vector<platform::Vector3> spawnPoints;  // distinct positions
+        std::vector<platform::Vector3> spawnPoints;  // distinct positions on the island
         // PerKind: maxima by kind (a kind keeps at most max - 1 items out).
         int maxHealth = 0, maxSpeed = 0, maxShield = 0, maxAdder = 0, maxMagnet = 0;
         // Cycling: one attempt every spawnTime seconds over these kinds.
@@ -90,13 +96,14 @@ struct LevelData {
         float powerForce = 500;
     };
 
+    enum class BreakableKind { Crate, Barrel };
     struct Breakable {
-        std::string kind;  // builder name of the prop (crate, barrel)
+        BreakableKind kind = BreakableKind::Crate;
         Pose pose;
-        platform::Vector3 scale{1, 1, 1};
+        float scale = 1;
     };
 
-    int fileNumber = 0;  // n of "LVL<n>"
+    int fileNumber = 0;  // n of "LVL<n>"; 0 when the name says none
     std::string name;
     Island island;
     std::vector<Prop> props;
@@ -114,4 +121,11 @@ struct LevelData {
     float battleSeconds = 120;  // GameTimer.timeRemaining
     int minSpawntime = 10;      // refill wait bounds, seconds
     int MaxSpawnTime = 25;
+
+    // Every brick of every pile.
+    int BrickCount() const {
+        int n = 0;
+        for (const auto& p : piles) n += static_cast<int>(p.brickSlots.size());
+        return n;
+    }
 };

@@ -8,6 +8,7 @@
 namespace platform {
 class SphereCollider;
 }
+class Block;
 
 // A spot where bricks lie; its bricks are its children.
 class Pile : public platform::Component {
@@ -20,5 +21,7 @@ public:
     int GetBlocks();
     // Fills positions from the child bricks (level tools).
     void GetPositions();
+    // Bricks lying here: child bricks not taken out of play.
     int BlockCount() const;
+    std::vector<Block*> Blocks() const;
 };

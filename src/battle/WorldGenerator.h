@@ -3,8 +3,9 @@
 #include <vector>
 
 #include "platform/core/Component.h"
-#include "platform/core/Prefab.h"
 #include "platform/core/Layers.h"
+#include "platform/core/Prefab.h"
+#include "platform/physics/RaycastHit.h"
 
 namespace platform {
 class GameObject;
@@ -18,6 +19,12 @@ public:
     std::vector<platform::Prefab> Placeables;
     platform::Ref<platform::GameObject> cursor;
     platform::Prefab Particle;
+
+    // The grid cell under the pointer (ray from the main camera, 1000 units, GridLayer only).
+    bool PointerHit(platform::RaycastHit& hit) const;
+    // Placeables[template_] on the hit cell at `height`, turned 90 degrees, with the particle
+    // and the button sound; null when that template is missing.
+    platform::GameObject* Place(int template_, float height, const platform::RaycastHit& hit);
 
 protected:
     void Update() override;

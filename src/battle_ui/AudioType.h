@@ -15,12 +15,28 @@ enum class AudioType : int {
     Stone = 10,
     Button = 11,
     StoneFall = 12,
+    // The siege's own sounds: an archer's shot, a ballista's shot, a hit on a castle,
+    // each power-up by kind, a bomb's burst.
+    Arrow = 13,
+    BalistaShot = 14,
+    Hit = 15,
+    PowerUpHealth = 16,
+    PowerUpSpeed = 17,
+    PowerUpShield = 18,
+    PowerUpAdder = 19,
+    PowerUpMagnet = 20,
+    Burst = 21,
 };
 
+inline constexpr int LastAudioType = 21;
+
 inline const char* AudioTypeName(AudioType t) {
-    static const char* const names[] = {
-        "None",           "CoinCollected",  "Powerup1",       "PowerUp2", "Balista", "Win",      "Fail",
-        "CastleUpgrade1", "CastleUpgrade2", "CastleUpgrade3", "Stone",    "Button",  "StoneFall"};
+    static const char* const names[] = {"None",          "CoinCollected",  "Powerup1",       "PowerUp2",
+                                        "Balista",       "Win",            "Fail",           "CastleUpgrade1",
+                                        "CastleUpgrade2", "CastleUpgrade3", "Stone",          "Button",
+                                        "StoneFall",     "Arrow",          "BalistaShot",    "Hit",
+                                        "PowerUpHealth", "PowerUpSpeed",   "PowerUpShield",  "PowerUpAdder",
+                                        "PowerUpMagnet", "Burst"};
     int i = static_cast<int>(t);
-    return i >= 0 && i <= 12 ? names[i] : "None";
+    return i >= 0 && i <= LastAudioType ? names[i] : "None";
 }

@@ -6,6 +6,7 @@
 #include "data/NrbfStream.h"
 #include "platform/core/Log.h"
 #include "platform/storage/AtomicFile.h"
+#include "platform/storage/BackgroundWriter.h"
 #include "platform/storage/DataFolder.h"
 
 namespace fs = std::filesystem;
@@ -25,17 +26,24 @@ PrefsManager::PrefsManager() : PrefsManager(DefaultFolder()) {}
 PrefsManager::PrefsManager(const fs::path& folder) : userDataPath_(folder.string() + "/" + FileName) {}
 
 bool PrefsManager::CheckUserData() const {
+    Flush();
     std::error_code ec;
     return fs::is_regular_file(userDataPath_, ec);
 }
 
-Status PrefsManager::SaveUserData(const User& user) {
+void PrefsManager::SaveUserData(const User& user) {
     log::Info("Save user data to local storage");
     std::string text = user.ToJson();
     log::Info("Save User Data => " + text);
-    Status st = WriteFileAtomic(userDataPath_, NrbfStream::WriteStringRoot(text));
-    if (!st) log::Error(Str("Cannot save the player record to ", userDataPath_, ": ", st.error()));
-    return st;
+    // A failed write leaves the previous file whole (the write is atomic).
+    BackgroundWriter::Get().Write(
+        userDataPath_, NrbfStream::WriteStringRoot(text), [path = userDataPath_](const Status& st) {
+            if (!st) log::Error(Str("Cannot save the player record to ", path, ": ", st.error()));
+        });
+}
+
+Status PrefsManager::Flush() const {
+    return BackgroundWriter::Get().Flush(userDataPath_);
 }
 
 std::optional<User> PrefsManager::LoadUserData(std::string* error) const {
@@ -57,12 +65,14 @@ std::optional<User> PrefsManager::LoadUserData(std::string* error) const {
 
 void PrefsManager::DeleteUserData() {
     log::Info("Delete user prefs");
+    Flush();  // else a save still being written would bring the file back
     std::error_code ec;
     if (fs::exists(userDataPath_, ec) && !fs::remove(userDataPath_, ec) && ec)
         log::Error(Str("Cannot delete ", userDataPath_, ": ", ec.message()));
 }
 
 fs::path PrefsManager::KeepAside() {
+    Flush();
     auto stamp =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
             .count();

@@ -20,10 +20,15 @@ public:
     const std::string& UserDataPath() const { return userDataPath_; }
 
     bool CheckUserData() const;
-    // Replaces the file atomically; a failure is logged and returned.
-    platform::Status SaveUserData(const User& user);
+    // Serialises the record now and replaces the file atomically on the background
+    // writer, so the frame does not wait for the disk; saves made while one is being
+    // written fold into the next write. A failure is logged there.
+    void SaveUserData(const User& user);
+    // Waits until every save asked so far is on disk; the outcome of the last one.
+    platform::Status Flush() const;
     // Nothing when the file is missing, and also when it cannot be read or parsed;
     // then `error` (when given) says why. Only reads: safe for the tools that look.
+    // Like every look at the file here, it waits for the saves still being written.
     std::optional<User> LoadUserData(std::string* error = nullptr) const;
     void DeleteUserData();
     // Moves an unreadable save file beside the new one ("<file>.unreadable-<time>")

@@ -106,3 +106,35 @@ platform::Result<User> User::FromJson(std::string_view text) {
     if (!r.error.empty()) return R::Fail(r.error);
     return u;
 }
+
+std::vector<std::string> User::BringIntoRange() {
+    std::vector<std::string> fixes;
+    auto fix = [&](const char* name, int32_t was, int32_t now) {
+        fixes.push_back(platform::Str("'", name, "' was ", was, ", now ", now));
+    };
+    UserProgress& p = Progress;
+    const UserProgress fresh;
+    if (p.Level() < 1) {
+        fix("Level", p.Level(), 1);
+        p.SetLevel(1);
+    }
+    if (p.Money < 0) {
+        fix("Money", p.Money, 0);
+        p.Money = 0;
+    }
+    if (p.XP < 0) {
+        fix("XP", p.XP, 0);
+        p.XP = 0;
+    }
+    if (p.MaxHealth() < 1) {
+        fix("MaxHealth", p.MaxHealth(), fresh.MaxHealth());
+        p.SetMaxHealth(fresh.MaxHealth());
+    }
+    // A hero that starts a battle dead or beyond its maximum cannot be played; a full
+    // health costs the player nothing.
+    if (p.CurrnetHealth() < 1 || p.CurrnetHealth() > p.MaxHealth()) {
+        fix("CurrnetHealth", p.CurrnetHealth(), p.MaxHealth());
+        p.SetCurrnetHealth(p.MaxHealth());
+    }
+    return fixes;
+}

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "data/UserConfig.h"
 #include "data/UserProgress.h"
@@ -21,4 +22,10 @@ public:
     // wrong (not JSON, not an object, a member of the wrong type) is an error,
     // so a damaged file is never half-read and then overwritten.
     static platform::Result<User> FromJson(std::string_view text);
+
+    // A record from a file is not trusted to hold values the game can use: a level
+    // below 1, negative coins or experience, no maximum health, or a health outside
+    // 1..MaxHealth are put back in range. Returns one line per repair ("'Level' was
+    // -3, now 1"); empty when the record was fine.
+    std::vector<std::string> BringIntoRange();
 };

@@ -15,17 +15,26 @@ UserDataManager::UserDataManager(const std::filesystem::path& folder) : prefsMan
     Construct();
 }
 
+UserDataManager::~UserDataManager() {
+    Flush();
+}
+
 void UserDataManager::Construct() {
     log::Info("UserData Manager created!");
     // The markers prove something only in a store that is there and sound (or,
     // on a real first start, not there at all). A stand-in for a locked, damaged
     // or unusable store has lost them, and so must not cost the player the save.
     const Preferences* store = PlayerPrefs::Get();
-    const bool vouched = store && store->vouches();
+    // A marker stored as something other than a number reads as 0, yet is not absent.
+    std::string mistyped;
+    for (const char* key : {PrefKeys::UserContent, PrefKeys::NewUI})
+        if (store && store->HasKey(key) && store->TypeOf(key) != Preferences::Type::Int)
+            mistyped = Str("the marker '", key, "' is not a number");
+    const bool vouched = store && store->vouches() && mistyped.empty();
     if (!vouched && prefsManager_.CheckUserData())
         log::Warn(Str("The preferences store cannot vouch for the save file (",
-                      store ? store->problem() : std::string("no store in use"), "); keeping ",
-                      prefsManager_.UserDataPath(), " and loading it"));
+                      !mistyped.empty() ? mistyped : store ? store->problem() : std::string("no store in use"),
+                      "); keeping ", prefsManager_.UserDataPath(), " and loading it"));
 
     // A file whose install marker is gone belongs to an earlier install.
     if (vouched && PlayerPrefs::GetInt(PrefKeys::UserContent, 0) == 0) prefsManager_.DeleteUserData();
@@ -43,6 +52,8 @@ void UserDataManager::Construct() {
     }
     if (loaded) {
         UserData = std::move(*loaded);
+        for (const std::string& fix : UserData.BringIntoRange())
+            log::Warn(Str("Save file ", prefsManager_.UserDataPath(), ": ", fix));
         // So that the next start, on a sound store, trusts the file again.
         if (!vouched) PlayerPrefs::SetInt(PrefKeys::NewUI, 1);
         return;

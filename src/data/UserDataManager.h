@@ -11,6 +11,10 @@ class UserDataManager {
 public:
     UserDataManager();
     explicit UserDataManager(const std::filesystem::path& folder);
+    // Waits for the saves still being written.
+    ~UserDataManager();
+    UserDataManager(const UserDataManager&) = delete;
+    UserDataManager& operator=(const UserDataManager&) = delete;
 
     User UserData;
 
@@ -18,7 +22,10 @@ public:
     // Where an unreadable save file was moved at construction, empty when none was.
     const std::filesystem::path& keptAside() const { return keptAside_; }
 
+    // Writes the record in the background (see PrefsManager::SaveUserData).
     void Save();
+    // Waits until every save so far is on disk: for readers of the file and shutdown.
+    platform::Status Flush() { return prefsManager_.Flush(); }
     void Delete();
     void AddMoney(int amount);
     void AddXP(int amount);

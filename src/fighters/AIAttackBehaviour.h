@@ -5,6 +5,7 @@
 class AIAttackBehaviour : public platform::StateMachineBehaviour {
 public:
     static constexpr const char* RegisteredName = "AIAttackBehaviour";
+    static constexpr int FirstState = 2, LastState = 13;
     void OnStateEnter(platform::Animator& animator, const platform::AnimatorStateInfo& state, int layer) override;
     // Registers the factory under RegisteredName.
     static void Register();

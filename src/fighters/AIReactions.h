@@ -5,6 +5,9 @@
 // Random head reactions of a rival (for scene bindings).
 class AIReactions : public platform::Component {
 public:
-    platform::Tween ShakeHead, ShakeHeadUpAndDown;  // prepared paused, played by React
+    // Out of 2000: a head shake, a nod, else nothing.
+    static constexpr int ShakeChance = 333, NodChance = 300;
+
+    platform::Tween ShakeHead, ShakeHeadUpAndDown;  // prepared paused, played from the start by React
     void React();
 };

@@ -1,9 +1,13 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "battle/GameManager.h"
 #include "fighters/IDamageable.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
@@ -27,6 +31,8 @@ class Text;
 class Block;
 class Castle;
 class DamageHealPopUpManager;
+class Enemy;
+class Hero;
 class GameManager;
 class HealthBarBehaviour;
 class Level;
@@ -57,6 +63,32 @@ public:
     static constexpr float PowerUpDuration = 6.0f;
     static constexpr float BoostSpeed = 13.0f;
     static constexpr float BaseSpeed = 8.0f;
+    static constexpr float BoostAnimatorSpeed = 1.5f;
+    static constexpr float HeroHeal = 10, RivalHeal = 20;
+    static constexpr int AdderBricks = 10;
+    static constexpr float AdderBrickSeconds = 0.02f;
+    static constexpr float AdderSettleSeconds = 0.3f, AdderJumpPower = 2;
+    static constexpr float MagnetGatherSeconds = 0.4f;
+    static constexpr float HitShakeIntensity = 2.4f, HitShakeSeconds = 0.15f;
+    static constexpr float HitRecoverSeconds = 0.4f;
+    // Neutral castles: one brick per step, captured at a count of 0.
+    static constexpr float HandOverSeconds = 0.075f;
+    static constexpr float CaptureSettleSeconds = 1.0f;
+    static constexpr float HandOverJumpPower = 5, HandOverJumpSeconds = 0.5f;
+    // A thrown brick: released 2 ahead and 2 up, flies to 25 ahead, then 15 on down to the ground.
+    static constexpr float ThrowSpeed = 30, ThrowSpinDegrees = 1000;
+    static constexpr float ThrowLift = 2, ThrowRelease = 2, ThrowReach = 25, ThrowRunOut = 15;
+    static constexpr float ThrowPauseSeconds = 0.35f;
+    static constexpr int TargetPassPauseFrames = 20;
+    // The shield, damage and heal texts sit this far from the fighter.
+    static inline const platform::Vector3 PopUpOffset{1, 1, 1};
+    static constexpr const char* CostumeResourcePrefix = "Mats/skin_";
+    // Where costume materials come from: the battle's one material hook (set by the content layer).
+    static inline std::function<std::shared_ptr<platform::Material>(const std::string&)>& MaterialResources =
+        ::GameManager::MaterialResources;
+
+    // Raised at the start of every fighter's death: the battle interface plays its defeated banner.
+    static inline platform::Event<Actor&> OnDefeated;
 
     Actor();
 
@@ -142,6 +174,13 @@ public:
     void WearCostume(int costumeId);
     void WearHat(int hatId);
 
+    // Half the world x scale of AttackRangeCollider (0 without one).
+    float AttackRange() const;
+    // Within the castle's drop sphere (its collider's radius times its object's world x scale).
+    bool IsInsideDropArea(const Castle& castle) const;
+    // The fighter is the player's (a class test).
+    bool IsHero() const;
+
 protected:
     void Start() override;
     void Update() override;
@@ -150,5 +189,30 @@ protected:
     void OnDisable() override;
 
 private:
+    // Gives the stack a rig of its own when rigBuilder also animates the body.
+    void SplitStackRig();
+    void ShowDetachedHat(bool show);
+    Enemy* AsEnemy();
+    // A carried brick let go into the level: physics on, collectable once it rests.
+    void ReleaseBrick(Block& block);
+    // The top brick still alive, taken off BackStack; null when none is left.
+    Block* PopBrick();
+    void HandOverToStack(Block& block, size_t n);
+    void CaptureCastle(Castle& castle, size_t index);
+    void ThrowBrick();
+    // The second leg, down to the thrower's ground height; then the brick lies collectable.
+    static void AfterThrowLeg(platform::Ref<Block> block, platform::Vector3 dir, float ground,
+                              const platform::AnimationCurve& curve);
+    static void LandThrownBrick(Block& block);
+    void Shake() const;
+    int PlayerLevel() const;
+    bool PointOnScreen(const platform::Vector3& p) const;
+    void RemoveFromRange(const IDamageable* e);
+    bool InRange(const IDamageable* e) const;
+    platform::Routine RecoverFromHit(bool rival);
+    platform::Routine EnableHatOutline();
+
     platform::EventHandle reassignHandle_;
+    // Holders of adder columns; dropped once their bricks have all left.
+    std::vector<platform::Ref<platform::GameObject>> adderHolders_;
 };

@@ -2,6 +2,8 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/math/Math.h"
 #include "platform/tween/Tween.h"
 
 namespace platform {
@@ -19,6 +21,19 @@ class CameraManager : public platform::Component {
 public:
     static CameraManager* Instance();
 
+    static constexpr float FlashAlpha = 0.5f, FlashInSeconds = 0.4f, FlashOutSeconds = 0.7f;
+    static constexpr float ExplosionInSeconds = 0.4f, ExplosionOutSeconds = 1.1f;
+    static constexpr float ExplosionBlur = 0.6f, ExplosionVignette = 1.0f;
+    static constexpr int ExplosionAlpha = 35;
+
+    // What the battle camera's blur and vignette should show this frame; the renderer reads it.
+    struct PostEffect {
+        float blurIntensity = 0;
+        float vignetteFade = 0;
+        platform::Color vignetteColor{1, 1, 1, 0};
+        platform::Vector2 vignetteCenter{0.5f, 0.5f};  // viewport
+    };
+
     platform::Ref<platform::Camera> cam;
     platform::Ref<platform::VirtualCamera> GamePlayCamera;
     std::vector<float> cameraDistances;
@@ -29,6 +44,7 @@ public:
     platform::Ref<platform::GameObject> WorldCoordinateTransform;
     bool isStarted = false;
     platform::Tween blurTween, vignetteTween, vignetteColorAlpha, BloodScreenTween;
+    PostEffect postEffect;
 
     void SetCameraDistance(int index);
     // By the largest castleIndex among the hero's castles.
@@ -44,4 +60,6 @@ protected:
 
 private:
     static inline CameraManager* instance_ = nullptr;
+    platform::EventHandle gameStartHandle_;
+    platform::Ref<platform::Component> gameManager_;
 };

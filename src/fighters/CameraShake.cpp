@@ -1,7 +1,9 @@
 #include "fighters/CameraShake.h"
 
 #include "platform/camera/VirtualCamera.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/math/Math.h"
 
 using namespace platform;
 
@@ -14,6 +16,15 @@ void CameraShake::OnDestroy() {
     if (Instance == this) Instance = nullptr;
 }
 
-void CameraShake::Update() {}
+void CameraShake::ShakeCamera(float intensity, float time) {
+    if (VirtualCamera* vc = virtualCamera.get()) vc->amplitudeGain = intensity;
+    startingIntensity = intensity;
+    shakeTimer = shakeTimerTotal = time;
+}
 
-void CameraShake::ShakeCamera(float /*intensity*/, float /*time*/) {}
+void CameraShake::Update() {
+    if (shakeTimer <= 0) return;
+    shakeTimer -= GameTime().deltaTime();
+    const float t = shakeTimerTotal > 0 ? 1 - shakeTimer / shakeTimerTotal : 1;
+    if (VirtualCamera* vc = virtualCamera.get()) vc->amplitudeGain = math::Lerp(startingIntensity, 0.0f, t);
+}

@@ -1,40 +1,386 @@
 #include "fighters/Enemy.h"
 
+#include <algorithm>
+#include <limits>
+
+#include "app/variants/M_AB.h"
+#include "battle/BattleLayers.h"
+#include "battle/Block.h"
+#include "battle/GameManager.h"
+#include "battle/Level.h"
+#include "data/UserDataManager.h"
+#include "data/UserDataManagerSingleton.h"
+#include "fighters/AIAttackBehaviour.h"
+#include "fighters/HealthBarBehaviour.h"
 #include "fighters/Hero.h"
+#include "fighters/Projectile.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Layers.h"
+#include "platform/core/Random.h"
+#include "platform/haptics/Haptics.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/OffscreenMarker.h"
+#include "siege/Balista.h"
+#include "siege/Castle.h"
+#include "siege/Collectable.h"
 
 using namespace platform;
 
-void Enemy::Awake() {}
+namespace {
+
+Random& Rng() {
+    return Random::Get();
+}
+
+bool IsLying(const Block* b) {
+    return b && b->gameObject().activeInHierarchy() &&
+           (b->state == BlockState::Lying || b->state == BlockState::Settling);
+}
+
+}  // namespace
+
+// --- creation and start -----------------------------------------------------------------
+
+void Enemy::Awake() {
+    AIAttackBehaviour::Register();  // the attack state's hook (also registered at start-up)
+    if (!agent) agent = GetComponent<NavMeshAgent>();
+    isAlive = true;
+    if (!Castles.empty())
+        if (Castle* home = Castles[0].get()) home->ActorBelong = this;
+
+    if (GameObject* rig = StackRig.get()) {
+        initialStackRigLocalPos = rig->transform().localPosition();
+        initialStackRigRotation = rig->transform().localRotation();
+    }
+    if (GameObject* stable = StableReferenceRig.get()) {
+        initialStableReferenceRigLocalPos = stable->transform().localPosition();
+        if (Transform* parent = stable->transform().parent()) stable->transform().SetParent(parent->parent());
+    }
+
+    if (auto* s = UserDataManagerSingleton::Instance()) UserDataManager = s->userDataManager;
+    SetCostume();
+    SetHat();
+}
+
+int Enemy::LooksLevel() const {
+    const ::UserDataManager* u = UserDataManager;
+    if (!u)
+        if (auto* s = UserDataManagerSingleton::Instance()) u = s->userDataManager;
+    return u ? u->UserData.Progress.Level() : 0;
+}
+
+void Enemy::SetCostume() {
+    const int level = LooksLevel();
+    if (level <= 2) return;
+    const int r = Rng().Range(0, 99);
+    if (85 - 2 * level >= r) return;
+    WearCostume(Rng().Range(1, CostumeCount));
+}
+
+void Enemy::SetHat() {
+    const int level = LooksLevel();
+    if (level > 2 && 60 - 2 * level < Rng().Range(0, 99)) {
+        WearHat(Rng().Range(1, HatCount));
+        return;
+    }
+    WearHat(0);
+    // The default hat wears the rival's colour.
+    GameObject* rig = Hatrig.get();
+    Transform* parent = rig ? rig->transform().parent() : nullptr;
+    GameObject* holder = parent ? &parent->gameObject() : HatRigReference.get();
+    if (MeshRenderer* cap = holder ? holder->GetComponent<MeshRenderer>() : nullptr) cap->material(0).SetColor(color);
+}
 
 void Enemy::Start() {
     Actor::Start();
+    isStopped = false;
+    Hero = Hero::Instance();
+    gameObject().SetTag(BattleLayers::EnemyTag);
+    if (::GameManager* gm = GameManager.get()) {
+        gameManagerRef_ = gm;
+        gameStartHandle_ = gm->OnGameStart.Subscribe([this] {
+            GoBackToCollect();
+            if (M_AB::CurrentABCheck(AB::ShootingBricks)) {
+                StartRoutine(IlookForEnemy());
+                StartRoutine(ILookForAttack());
+                StartRoutine(LookForAttack());
+            }
+        });
+    }
 }
 
-void Enemy::Update() {
-    Actor::Update();
+void Enemy::OnDestroy() {
+    StopWatchingTarget();
+    if (auto* gm = dynamic_cast<::GameManager*>(gameManagerRef_.get())) gm->OnGameStart.Unsubscribe(gameStartHandle_);
 }
 
-void Enemy::OnTriggerEnter(Collider& other) {
-    Actor::OnTriggerEnter(other);
+// --- choosing where to go ----------------------------------------------------------------
+
+bool Enemy::Walk(const Vector3& to) {
+    NavMeshAgent* a = agent.get();
+    return a && a->isActiveAndEnabled() && a->SetDestination(to);
+}
+
+void Enemy::StopWatchingTarget() {
+    if (ICollectNotifier* w = watched_.get()) w->OnCollect().Unsubscribe(navTargetHandle_);
+    navTargetHandle_ = {};
+    watched_.Reset();
+}
+
+void Enemy::SetNavTarget(ICollectNotifier* target, bool watch) {
+    // One watched brick at a time: the handler on the previous one goes.
+    StopWatchingTarget();
+    NavTarget = target;
+    if (!watch || !target) return;
+    Ref<Enemy> self(this);
+    navTargetHandle_ = target->OnCollect().Subscribe([self](Actor& collector) {
+        Enemy* e = self.get();
+        if (!e || &collector == e) return;
+        // The brick is the collector's now; the event clears its handlers after this.
+        e->navTargetHandle_ = {};
+        e->watched_.Reset();
+        if (!e->iscollectingBack) e->GoBackToCollect();
+    });
+    watched_ = target;
+}
+
+bool Enemy::WalkToRandomBrick(bool watch, bool* pathFound) {
+    if (pathFound) *pathFound = false;
+    Level* l = level.get();
+    if (!l) return false;
+    // Bricks that were destroyed or pooled are not lying anywhere: they leave the list.
+    std::erase_if(l->ActiveBlocks, [](const Ref<Block>& b) { return !b || b->state == BlockState::Pooled; });
+    int candidates = 0;
+    for (const Ref<Block>& b : l->ActiveBlocks) candidates += IsLying(b.get()) ? 1 : 0;
+    if (candidates == 0) return false;
+    int pick = Rng().Range(0, candidates - 1);
+    Block* chosen = nullptr;
+    for (const Ref<Block>& b : l->ActiveBlocks) {
+        if (!IsLying(b.get())) continue;
+        if (pick-- == 0) {
+            chosen = b.get();
+            break;
+        }
+    }
+    if (!chosen) return false;
+    SetNavTarget(chosen, watch);
+    const bool ok = Walk(chosen->transform().position());
+    if (pathFound) *pathFound = ok;
+    return true;
+}
+
+void Enemy::GoBackToCollect() {
+    if (!isAlive) return;
+    if (Animator* a = animator.get()) a->SetBool("Run", true);
+    if (NavMeshAgent* a = agent.get(); a && a->isActiveAndEnabled()) a->SetStopped(false);
+    bool pathFound = false;
+    // With no brick lying anywhere there is nothing to choose: the rival keeps its way.
+    if (WalkToRandomBrick(false, &pathFound) && !pathFound)
+        if (Level* l = level.get()) l->ForceToSpawn = true;
+}
+
+Block* Enemy::NearestBrickAround() const {
+    uint32_t mask = blockLayer;
+    if (mask == 0) mask = Layers::Mask(Layers::NameToLayer(BattleLayers::Stones));
+    const Vector3 here = transform().position();
+    const ICollectNotifier* current = NavTarget.get();
+    const Vector3 from = current ? current->transform().position() : here;
+    Block* best = nullptr;
+    float bestDistance = std::numeric_limits<float>::max();
+    for (Collider* c : Physics::OverlapSphere(here, NearBrickRadius, mask, QueryTriggerInteraction::Ignore)) {
+        Block* b = c ? c->gameObject().GetComponentInParent<Block>() : nullptr;
+        if (!IsLying(b)) continue;
+        const float d = math::Distance(from, b->transform().position());
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = b;
+        }
+    }
+    return best;
 }
 
 void Enemy::Collect(Collider& other, Block& block) {
     Actor::Collect(other, block);
+    if (!isAlive) return;
+
+    if (Rng().Range(0, 9999) < WanderChance) {
+        WalkToRandomBrick(true);
+        return;
+    }
+    if (static_cast<int>(BackStack.size()) > DeliverAbove) {
+        if (Rng().Range(0, 9999) < DeliverChance) {
+            const int r3 = Rng().Range(0, 9999);
+            Castle* home = !Castles.empty() ? Castles[0].get() : nullptr;
+            // A level may have fewer ballistas than fighters.
+            Balista* ballista = home ? home->Balista.get() : nullptr;
+            if (r3 < BallistaChance && home && home->castleIndex >= BallistaFromCastleIndex && ballista &&
+                ballista->StackCount < BallistaHungryBelow) {
+                Walk(ballista->transform().position());
+                return;
+            }
+            int owned = 0;
+            for (const Ref<Castle>& c : Castles) owned += c ? 1 : 0;
+            if (owned > 0) {
+                int pick = Rng().Range(0, static_cast<int>(Castles.size()) - 1);
+                Castle* castle = Castles[static_cast<size_t>(pick)].get();
+                if (!castle) castle = home;
+                if (castle) Walk(castle->transform().position());
+            }
+            return;
+        }
+        if (Block* near = NearestBrickAround()) {
+            SetNavTarget(near, false);
+            Walk(near->transform().position());
+        } else {
+            WalkToRandomBrick(false);
+        }
+        return;
+    }
+    if (Block* near = NearestBrickAround()) {
+        SetNavTarget(near, false);
+        if (!Walk(near->transform().position())) GoBackToCollect();
+    } else {
+        WalkToRandomBrick(false);
+    }
 }
 
-void Enemy::Die() {}
+void Enemy::DropStaleTarget() {
+    // A destroyed target reads empty by itself (a brick handed to a neutral castle leaves the game).
+    if (!NavTarget) {
+        if (navTargetHandle_ && !watched_) navTargetHandle_ = {};
+        return;
+    }
+    const Block* b = NavTarget.As<Block>();
+    if (!b || b->state != BlockState::Pooled) return;
+    // Pooled while this rival walked to it: it is lying nowhere any more.
+    StopWatchingTarget();
+    NavTarget.Reset();
+    if (!iscollectingBack) GoBackToCollect();
+}
 
-void Enemy::GoBackToCollect() {}
+// --- per-frame step ---------------------------------------------------------------------
 
-Routine Enemy::CollectectBackDroped(Vector3 /*target*/) {
-    co_return;
+void Enemy::Update() {
+    Actor::Update();
+    anger -= AngerFalloff;
+    DropStaleTarget();
+
+    const ::Hero* hero = Hero.get();
+    const ::GameManager* gm = GameManager.get();
+    if (!hero || !hero->isAlive || !isAlive || !gm || !gm->isStarted) return;
+
+    NavMeshAgent* a = agent.get();
+    if (a && a->isActiveAndEnabled() && a->hasPath() && math::Distance(transform().position(), a->destination()) < ArriveDistance)
+        GoBackToCollect();
+    ChaseSpeed();
+}
+
+void Enemy::ChaseSpeed() {
+    NavMeshAgent* a = agent.get();
+    const ::Hero* hero = Hero.get();
+    if (!a || !hero) return;
+    const Vector3 here = transform().position();
+    const Vector3 toHero = hero->transform().position() - here;
+    float speed = a->speed();
+    const float angle = math::Angle(transform().forward(), toHero);
+    if (math::Magnitude(toHero) < ChaseRange && angle < ChaseAngle)
+        speed += (ChaseAngle - angle) * ChaseGain;
+    else
+        speed -= ChaseFalloff;
+    a->SetSpeed(std::clamp(speed, MinAgentSpeed, MaxAgentSpeed));
+}
+
+// --- contacts ---------------------------------------------------------------------------
+
+void Enemy::OnTriggerEnter(Collider& other) {
+    if (!isAlive) return;
+    GameObject& g = other.gameObject();
+    if (g.CompareTag(BattleLayers::PlayerTag)) {
+        if (auto* hero = g.GetComponentInParent<::Hero>(true)) hero->DropCubes(false);
+    } else if (g.CompareTag(BattleLayers::EnemyTag)) {
+        auto* rival = g.GetComponentInParent<Enemy>(true);
+        if (rival && rival != this) {
+            Block* picked = rival->DropCubes(true);
+            if (Rng().Range(0, 999) <= BumpBackChance - 1 && picked) {
+                Vector3 target = picked->transform().position();
+                target.y = transform().position().y;
+                rival->StartRoutine(rival->CollectectBackDroped(target));
+            } else {
+                rival->GoBackToCollect();
+            }
+        }
+    } else if (!g.CompareTag(BattleLayers::ArrowTag)) {
+        if (g.layer() == Layers::NameToLayer(BattleLayers::Thrown)) {
+            HitByBlock(other);
+        } else if (auto* c = g.GetComponentInParent<::Collectable>(); c && c->isactive && c->isActiveAndEnabled()) {
+            CollectableEffect(c->Ctype);
+            c->BlowUp(*this);
+            GoBackToCollect();
+        }
+    }
+    if (g.CompareTag(BattleLayers::ArrowTag)) {
+        auto* p = g.GetComponentInParent<Projectile>(true);
+        if (!p || p->actorBelong.get() != this) GetDamage(false, false);
+    }
+    Actor::OnTriggerEnter(other);
+}
+
+// --- routines -----------------------------------------------------------------------------
+
+Routine Enemy::CollectectBackDroped(Vector3 target) {
+    iscollectingBack = true;
+    co_await Wait(Rng().Range(0.5f, 1.0f));
+    Walk(target);
+    co_await Wait(Rng().Range(2.0f, 3.0f));
+    iscollectingBack = false;
 }
 
 Routine Enemy::LookForAttack() {
-    co_return;
+    for (;;) {
+        if (anger > FuriousAnger) {
+            isAttack = true;
+            co_await NextFrame();
+            continue;
+        }
+        co_await Wait(static_cast<float>(Rng().Range(3, 4)));
+        isAttack = true;
+        co_await Wait(static_cast<float>(Rng().Range(1, 3)));
+        isAttack = false;
+    }
 }
 
-void Enemy::SetCostume() {}
+// --- defeat -------------------------------------------------------------------------------
 
-void Enemy::SetHat() {}
+void Enemy::Die() {
+    Level* l = level.get();
+    ::GameManager* gm = GameManager.get();
+    if (l && gm) {
+        const bool othersLeft = std::any_of(l->Enemies.begin(), l->Enemies.end(), [this](const Ref<Enemy>& e) {
+            return e && e.get() != this && e->isAlive;
+        });
+        if (!othersLeft) gm->finalEnemy = this;
+    }
+    Hero::DefeatedPopupText = "<u>" + Hero::LeaderboardName(*this) + "</u>\nhas been defeated";
+
+    isAlive = false;
+    if (Animator* a = animator.get()) a->CrossFade("Die", 0);
+    if (!offscreenMarker) offscreenMarker = GetComponentInChildren<OffscreenMarker>(true);
+    if (OffscreenMarker* m = offscreenMarker.get()) m->SetEnabled(false);
+    if (NavMeshAgent* a = agent.get()) a->SetEnabled(false);
+    if (auto* capsule = GetComponent<CapsuleCollider>()) capsule->SetEnabled(false);
+    if (HealthBarBehaviour* bar = healthBarBehaviour.get()) bar->gameObject().SetActive(false);
+    haptics::Haptics::Get().Success();
+    StopWatchingTarget();
+    if (::Hero* hero = Hero.get())
+        std::erase_if(hero->ChasingEnemies, [this](const Ref<Enemy>& e) { return !e || e.get() == this; });
+
+    Actor::Die();
+    if (l) l->DeleteEnemy(*this);
+    StopAllRoutines();
+}

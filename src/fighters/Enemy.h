@@ -14,6 +14,17 @@ class Enemy : public Actor {
 public:
     static constexpr float MinAgentSpeed = 8.0f, MaxAgentSpeed = 14.0f;
     static constexpr float NearBrickRadius = 5.0f;
+    static constexpr float ArriveDistance = 0.5f;
+    static constexpr float ChaseRange = 15.0f, ChaseAngle = 30.0f;
+    static constexpr float ChaseGain = 0.001f, ChaseFalloff = 0.03f;  // per frame
+    static constexpr float AngerFalloff = 0.1f;                         // per frame
+    static constexpr float FuriousAnger = 90.0f;
+    static constexpr int DeliverAbove = 10;  // bricks carried before a rival thinks of delivering
+    // Chances out of 10000 after a pickup, and out of 1000 on bumping another rival.
+    static constexpr int WanderChance = 1000, DeliverChance = 2500, BallistaChance = 4000;
+    static constexpr int BumpBackChance = 500;
+    static constexpr int BallistaFromCastleIndex = 3, BallistaHungryBelow = 5;
+    static constexpr int CostumeCount = 11, HatCount = 15;
 
     platform::Ref<::Hero> Hero;
     platform::Ref<platform::NavMeshAgent> agent;
@@ -33,11 +44,30 @@ public:
     void Die() override;
     void OnTriggerEnter(platform::Collider& other) override;
 
+    // The player's level that decides the looks (saved progress; 0 without a record).
+    int LooksLevel() const;
+
 protected:
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
 private:
-    platform::EventHandle navTargetHandle_;  // on NavTarget's OnCollect
+    // NavTarget = a random lying brick, the agent sent there. With `watch`, another fighter
+    // taking it first sends this rival on to a new one. False when there is no brick or no path.
+    bool WalkToRandomBrick(bool watch, bool* pathFound = nullptr);
+    // The lying brick on blockLayer within NearBrickRadius closest to the current NavTarget.
+    Block* NearestBrickAround() const;
+    void SetNavTarget(ICollectNotifier* target, bool watch);
+    void StopWatchingTarget();
+    // A NavTarget that was destroyed, pooled or is no longer lying is let go.
+    void DropStaleTarget();
+    bool Walk(const platform::Vector3& to);
+    void ChaseSpeed();
+
+    platform::EventHandle navTargetHandle_;  // on watched_'s OnCollect
+    CollectNotifierRef watched_;
+    platform::EventHandle gameStartHandle_;
+    platform::Ref<platform::Component> gameManagerRef_;
 };

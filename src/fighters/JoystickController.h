@@ -21,11 +21,15 @@ class Hero;
 class UIManager;
 
 // Moves the hero from the on-screen joystick "MainJoystick" (world axes, not camera axes).
+// A finger, WASD or the arrows, and a gamepad's left stick all steer through that one
+// joystick; steering without a finger (keys, stick) counts as a finger going down when it
+// starts and coming up when it ends, so every kind of input steers and throws alike.
 class JoystickController : public platform::Component {
 public:
     static inline JoystickController* singleton = nullptr;
     static constexpr const char* JoystickName = "MainJoystick";
     static constexpr float Gravity = -19.62f;
+    static constexpr float BlendPerDeflection = 6;
 
     platform::Ref<::GameManager> GameManager;
     platform::Ref<::Hero> Hero;
@@ -49,6 +53,9 @@ public:
     void OnFingerUp(const platform::input::Finger& finger);
     platform::Routine DespawnFootParticle(platform::Ref<platform::GameObject> go);
 
+    // The battle runs: started and not ended.
+    bool BattleRunning() const;
+
 protected:
     void Awake() override;
     void OnEnable() override;
@@ -57,5 +64,12 @@ protected:
     void OnDestroy() override;
 
 private:
+    void ResolveReferences();
+    platform::ui::Joystick* Stick();
+    // Keys and stick have no finger: their start and end stand in for finger down and up.
+    void FollowFingerlessSteering(platform::ui::Joystick* stick);
+
     platform::EventHandle fingerDownHandle_, fingerUpHandle_;
+    bool fingerlessSteering_ = false;
+    int lookupCountdown_ = 0;
 };

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "platform/core/Component.h"
@@ -39,6 +40,7 @@ public:
     platform::Vector3 offset{0, 0, 0};
     bool collided = false;
     std::string ENEMY_TAG = "Enemy";
+    std::function<void()> HitCallback;
 
     static constexpr const char* Tag = "Arrow";
     static inline const platform::Vector3 ParkedPosition{0.04f, 0.33f, 1.667f};

@@ -3,6 +3,8 @@
 #include "platform/core/Event.h"
 #include "platform/core/Prefab.h"
 
+class Hero;
+
 // Base of the archers' bows.
 class Weapon : public platform::Component {
 public:
@@ -16,4 +18,7 @@ protected:
     void OnDisable() override;  // unsubscribes
 
     platform::EventHandle playerDieHandle_;
+
+private:
+    platform::Ref<Hero> heroSubscribed_;
 };

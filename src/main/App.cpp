@@ -12,9 +12,14 @@
 #include "app/flow/ContainerManager.h"
 #include "content/app/AppScenes.h"
 #include "content/app/ShellAutoplay.h"
+#include "content/battle_ui/BattleUiBuilder.h"
+#include "content/battle/BoardScene.h"
+#include "content/battle/LevelChecker.h"
 #include "content/gallery/GalleryScene.h"
+#include "content/models/ModelShowcase.h"
 #include "main/AppOptions.h"
 #include "main/PlayerTools.h"
+#include "main/SaveLoop.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -22,9 +27,12 @@
 #include "platform/sdk/LocalSdk.h"
 #include "platform/sdk/Sdk.h"
 #include "platform/storage/Assets.h"
+#include "platform/storage/BackgroundWriter.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/storage/Preferences.h"
+#include "session/BalanceLab.h"
+#include "session/SessionRun.h"
 
 namespace app {
 
@@ -55,12 +63,75 @@ sdk::LocalSdkSettings SdkSettings(const AppOptions& opt, const fs::path& dataDir
     return s;
 }
 
-int RunGame(const AppOptions& opt, const fs::path& dataDir) {
+SessionOptions SessionOptionsOf(const AppOptions& opt) {
+    SessionOptions s;
+    s.headless = opt.headless;
+    s.autoplay = opt.autoplay;
+    s.frames = opt.frames;
+    s.battles = opt.battles;
+    s.stallSeconds = opt.stallSeconds;
+    s.record = opt.record;
+    s.replay = opt.replay;
+    s.startLevel = opt.startLevel;
+    s.heroHealth = opt.heroHealth;
+    s.battleSeconds = opt.battleSeconds;
+    s.seed = opt.seed.value_or(0x5EEDu);
+    if (!opt.cohort.empty()) s.cohort = opt.cohort;
+    s.abTests = opt.abTests;
+    s.ads = opt.ads;
+    s.adsIgnorePacing = opt.adsIgnorePacing;
+    s.abDebug = opt.abDebug;
+    s.devOutcome = opt.devOutcome;
+    s.devOutcomeAfter = opt.devOutcomeAfter;
+    return s;
+}
+
+// A replay brings the settings of its recording.
+void TakeReplaySettings(AppOptions& opt, const SessionOptions& s) {
+    opt.seed = s.seed;
+    opt.cohort = s.cohort.value_or("");
+    opt.abTests = s.abTests;
+    opt.ads = s.ads;
+    opt.adsIgnorePacing = s.adsIgnorePacing;
+    opt.abDebug = s.abDebug;
+    opt.devOutcome = s.devOutcome;
+    opt.devOutcomeAfter = s.devOutcomeAfter;
+    opt.battleSeconds = s.battleSeconds;
+    opt.autoplay = s.autoplay;
+    opt.frames = s.frames;
+}
+
+int RunBalanceLab(const AppOptions& opt) {
+    BalanceLab::Options lab;
+    std::error_code ec;
+    lab.binary = fs::read_symlink("/proc/self/exe", ec);
+    lab.levelsFrom = opt.levelsFrom;
+    lab.levelsTo = opt.levelsTo;
+    lab.battles = opt.battles > 0 ? opt.battles : 50;
+    lab.jobs = opt.jobs;
+    lab.outFile = opt.balanceOut;
+    // What shapes a battle goes on to every worker.
+    auto pass = [&lab](const char* name, const std::string& value) {
+        lab.workerArgs.push_back(name);
+        lab.workerArgs.push_back(value);
+    };
+    if (!opt.cohort.empty()) pass("--cohort", opt.cohort);
+    if (!opt.abTests.empty()) pass("--ab-tests", opt.abTests);
+    pass("--ads", opt.ads);
+    pass("--stall-seconds", std::to_string(opt.stallSeconds));
+    if (opt.battleSeconds > 0) pass("--battle-seconds", std::to_string(opt.battleSeconds));
+    if (opt.heroHealth > 0) pass("--hero-health", std::to_string(opt.heroHealth));
+    if (!opt.assetsDir.empty()) pass("--assets-dir", opt.assetsDir);
+    return BalanceLab::Run(lab, std::cout, std::cerr);
+}
+
+int RunGame(const AppOptions& opt, const fs::path& dataDir, SessionRun& run) {
     int status = 0;
-    std::unique_ptr<Clock> clock;
-    if (opt.headless)
+    // A replay's recorded clock or a recording window's, else the usual one.
+    std::unique_ptr<Clock> clock = run.MakeClock();
+    if (!clock && opt.headless)
         clock = std::make_unique<ManualClock>(1.0 / 120.0);
-    else
+    else if (!clock)
         clock = std::make_unique<RealClock>();
     {
         Engine engine(std::move(clock), opt.seed.value_or(0x5EEDu));
@@ -90,24 +161,36 @@ int RunGame(const AppOptions& opt, const fs::path& dataDir) {
         audio.headless = opt.headless || display.isHeadless();
         auto& sound = engine.AddSystem<AudioSystem>(audio);
         sound.sounds().LoadRecipes(Assets::Root() / "sounds");
-        auto& localSdk = engine.AddSystem<sdk::LocalSdk>(SdkSettings(opt, dataDir, !display.isHeadless()));
+        auto& localSdk =
+            engine.AddSystem<sdk::LocalSdk>(SdkSettings(opt, dataDir, run.SdkWindowed(!display.isHeadless())));
         sdk::Sdk::Use(&localSdk, &localSdk);
 
         AppSceneSettings sceneSettings;
         sceneSettings.abDebug = opt.abDebug;
         AppScenes::Configure(sceneSettings);
+        BattleUiSettings battleUi;
+        battleUi.devOutcome = opt.devOutcome;
+        battleUi.devOutcomeAfter = static_cast<float>(opt.devOutcomeAfter);
+        BattleUiBuilder::Configure(battleUi);
         AppScenes::Register(engine.scenes());
         ShellAutoplay* bot = nullptr;
         if (opt.autoplay) {
             ShellAutoplay::Settings botSettings;
-            // Given a frame count the run lasts exactly that; alone the bot ends it.
-            botSettings.stopAfterRoundTrip = opt.frames < 0;
-            botSettings.maxSeconds = opt.frames < 0 ? 300.0f : 0.0f;
+            // Given a frame count the run lasts exactly that; alone the session ends it after
+            // its battles and bounds it (--battles, --stall-seconds).
+            botSettings.stopAfterRoundTrip = false;
+            botSettings.maxSeconds = 0;
             botSettings.busy = [&localSdk] { return localSdk.panel() != nullptr; };
             bot = &engine.AddSystem<ShellAutoplay>(engine, botSettings);
         }
+        if (opt.saveEvery > 0) engine.AddSystem<SaveLoop>(opt.saveEvery, opt.saveLog);
+        run.Install(engine, display.isHeadless());
         // A developer scene to check the look in one screenshot (--scene gallery).
         RegisterGalleryScene(engine.scenes());
+        // The ball board and the placement tool, worked with the mouse (--scene board).
+        RegisterBoardScene(engine.scenes());
+        // The battle models under the battle camera (--scene models, models_castles, ...).
+        ModelShowcase::Register(engine.scenes());
         engine.scenes().sceneLoaded.Subscribe(
             [](Scene& s) { log::Info(Str("Scene '", s.name(), "' started")); });
         std::string first = opt.scene.empty() ? "Opening" : opt.scene;
@@ -121,6 +204,9 @@ int RunGame(const AppOptions& opt, const fs::path& dataDir) {
                 std::cerr << "bricksiege: " << note << std::endl;
             }
             engine.Run(opt.frames);
+            // Saves still being written land now, while a stop signal only asks to quit.
+            BackgroundWriter::Get().Flush();
+            const int finished = run.Finish(engine, 0, std::cout, std::cerr);
             log::Info(Str("Stopped after ", engine.time().frameCount(), " frames"));
             if (bot) {
                 std::string summary = bot->Summary(localSdk.advertsShown());
@@ -128,12 +214,14 @@ int RunGame(const AppOptions& opt, const fs::path& dataDir) {
                 std::cout << summary << std::endl;
             }
             if (!opt.screenshot.empty() && !display.SaveScreenshot(opt.screenshot)) status = 1;
+            if (status == 0) status = finished;
             // Stopped by a signal: the shell's convention for it.
             if (int signal = stoppedBy.load()) status = 128 + signal;
         }
         AnvilSceneManager::Reset();
         sdk::Sdk::Use(nullptr, nullptr);
         AppScenes::Configure({});
+        BattleUiBuilder::Configure({});
     }
     // The player record's owner goes after the engine, whose objects may still read it.
     ContainerManager::Reset();
@@ -149,7 +237,7 @@ int Main(int argc, char** argv) {
         std::cerr << "bricksiege: " << parsed.error << "\n";
         return 2;
     }
-    const AppOptions& opt = parsed.options;
+    AppOptions opt = parsed.options;
     if (opt.help) {
         std::cout << HelpText();
         return 0;
@@ -157,6 +245,25 @@ int Main(int argc, char** argv) {
     if (opt.version) {
         std::cout << "bricksiege " << BS_VERSION << "\n";
         return 0;
+    }
+    if (opt.checkLevels) {
+        // A look at files only: no data folder, no log file; the faults are the output.
+        if (!opt.assetsDir.empty()) Assets::SetRoot(opt.assetsDir);
+        log::Init({}, LogLevel::Off, false);
+        int status = LevelChecker::Run(opt.checkLevelsDir, std::cout, std::cerr);
+        log::Shutdown();
+        return status;
+    }
+
+    if (opt.balance) return RunBalanceLab(opt);
+    SessionRun run(SessionOptionsOf(opt));
+    if (int bad = run.Load(std::cerr)) return bad;
+    if (run.replaying()) {
+        TakeReplaySettings(opt, run.options());
+        if (opt.dataDir.empty()) {
+            opt.dataDir = run.ReplayFolder(std::cerr).string();
+            if (opt.dataDir.empty()) return 1;
+        }
     }
 
     // The dump tools only look: they create, clear and write nothing, not even a log file.
@@ -183,8 +290,9 @@ int Main(int argc, char** argv) {
     log::InstallSignalHandlers();
     log::Info(Str("Brick Siege ", BS_VERSION, " — data folder ", dataDir.string()));
 
-    int status = 0;
-    {
+    // A replay's start data goes in before the preferences are opened.
+    int status = lookOnly ? 0 : run.PrepareFolder(dataDir, std::cerr);
+    if (status == 0) {
         PreferencesOptions prefsOptions;
         prefsOptions.readOnly = lookOnly;
         Preferences prefs(Preferences::DefaultPath(), prefsOptions);
@@ -195,8 +303,8 @@ int Main(int argc, char** argv) {
             status = DumpPrefs(prefs, std::cout);
         else if (opt.reset)
             status = ResetPlayerData(dataDir, prefs, opt.yes, std::cin, std::cout);
-        else
-            status = RunGame(opt, dataDir);
+        else if ((status = run.PrepareStart(dataDir, prefs, std::cerr)) == 0)
+            status = RunGame(opt, dataDir, run);
         PlayerPrefs::Use(nullptr);
     }
     log::Shutdown();

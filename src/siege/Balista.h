@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/math/Math.h"
 
 namespace platform {
@@ -16,14 +17,23 @@ class WorldText;
 class Actor;
 class Block;
 class Castle;
+class Level;
 
 // A ballista tied to its owner's home castle: hidden until that castle reaches
 // level 4, built by 20 bricks, then fires bricks at the biggest rival castle.
+// The shot animation's event "Fire" (on `animator`) releases each shot.
 class Balista : public platform::Component {
 public:
     static constexpr int BuildBricks = 20;
     static constexpr int BricksAfterBuild = 10;
     static constexpr float AimSeconds = 2.0f;
+    static constexpr float PourInterval = 0.075f;
+    static constexpr float LoadSeconds = 0.5f;
+    static constexpr float ShotSeconds = 1.0f;
+    static constexpr float ShotJumpPower = 5;
+    static constexpr float StackSpacing = 2.1f;  // times the owner's StackOffset
+    static constexpr float EmptyPopUpHeight = 3;
+    static constexpr const char* FireEvent = "Fire";
 
     int StackCount = 0;
     platform::Ref<Actor> ActorBelong;
@@ -54,7 +64,19 @@ public:
     void Fire();
     void DeActivate();
 
+    // The target by the rule of the per-frame step: the biggest castle of a living rival.
+    Castle* ChooseTarget() const;
+
 protected:
+    void OnEnable() override;
     void Update() override;
     void OnDisable() override;
+
+private:
+    ::Level* OwnerLevel() const;
+    void ShowEmpty();
+    void Launch(Block& brick, Castle& target);
+
+    platform::EventHandle fireEventHandle_;
+    platform::Ref<platform::Animator> fireEventSource_;
 };

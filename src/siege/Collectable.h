@@ -1,10 +1,12 @@
 #pragma once
 #include <functional>
 
+#include "battle_ui/AudioType.h"
 #include "battle_ui/ParticleType.h"
 #include "fighters/ICollectNotifier.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
+#include "platform/tween/Tween.h"
 #include "siege/Collectabletype.h"
 
 class Actor;
@@ -14,7 +16,7 @@ class Collectable : public platform::Component, public ICollectNotifier {
 public:
     Collectabletype Ctype = Collectabletype::Health;
     ::ParticleType particleType = ::ParticleType::itemPick;
-    std::function<void()> OnBlow;  // release action set by the spawner
+    std::function<void()> OnBlow;  // release action set by the spawner, run once
     bool isactive = true;
     platform::Event<Actor&> _OnCollect;
 
@@ -23,5 +25,18 @@ public:
     platform::Transform& transform() const override;
     platform::Event<Actor&>& OnCollect() override { return _OnCollect; }
 
+    // Picked up by a fighter: effect, release, shrink back into the pool, listeners told.
     void BlowUp(Actor& ACTOR);
+    // Not picked: shrinks back into the pool (isactive clear meanwhile), nobody told.
+    void ShrinkAway();
+
+    // The pick-up sound of each kind.
+    static AudioType SoundOf(Collectabletype type);
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    platform::Tween shrink_;
 };

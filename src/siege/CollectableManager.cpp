@@ -3,6 +3,11 @@
 #include <tuple>
 
 #include "battle/GameManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
+#include "platform/core/SimplePool.h"
+#include "siege/Collectable.h"
 
 using namespace platform;
 
@@ -14,34 +19,93 @@ void CollectableManager::Awake() {
     singleton = this;
 }
 
-void CollectableManager::Start() {}
+void CollectableManager::Start() {
+    const std::pair<Prefab*, int> kinds[] = {{&HealthCollectable, maxHealth},
+                                             {&SpeedCollectable, maxSpeed},
+                                             {&ShieldCollectable, maxshield},
+                                             {&AdderCollectable, maxAdder},
+                                             {&MagnetCollectable, maxMagnet}};
+    for (auto& [prefab, max] : kinds) {
+        if (!prefab->valid()) continue;
+        SimplePool::Preload(*prefab, max);
+        collectables[prefab->id()] = {0, max};
+    }
+    gameManager_ = GameManager::Instance();
+    if (gameManager_) gameStartHandle_ = gameManager_->OnGameStart.Subscribe([this] { OnBattleStart(); });
+    for (auto& point : SpawningTransform) {
+        if (!point) continue;
+        Vector3 p = point->transform().position();
+        if (SpawnLocationsDic.emplace(p, false).second) spawnOrder.push_back(p);
+    }
+}
 
 void CollectableManager::OnDestroy() {
-    if (auto* gm = GameManager::Instance()) gm->OnGameStart.Unsubscribe(gameStartHandle_);
+    if (gameManager_) gameManager_->OnGameStart.Unsubscribe(gameStartHandle_);
     if (singleton == this) singleton = nullptr;
 }
 
-Routine CollectableManager::IShiledSpawn(Prefab /*col*/) {
-    co_return;
+void CollectableManager::OnBattleStart() {
+    StartRoutine(IShiledSpawn(ShieldCollectable));
+    StartRoutine(ISpeedSpawn(SpeedCollectable));
+    StartRoutine(IHealthSpawn(HealthCollectable));
+    StartRoutine(IAdderSpawn(AdderCollectable));
+    StartRoutine(IMagnetSpawn(MagnetCollectable));
 }
 
-Routine CollectableManager::ISpeedSpawn(Prefab /*col*/) {
-    co_return;
+Routine CollectableManager::IShiledSpawn(Prefab col) {
+    return SpawnLoop(std::move(col));
+}
+Routine CollectableManager::ISpeedSpawn(Prefab col) {
+    return SpawnLoop(std::move(col));
+}
+Routine CollectableManager::IHealthSpawn(Prefab col) {
+    return SpawnLoop(std::move(col));
+}
+Routine CollectableManager::IAdderSpawn(Prefab col) {
+    return SpawnLoop(std::move(col));
+}
+Routine CollectableManager::IMagnetSpawn(Prefab col) {
+    return SpawnLoop(std::move(col));
 }
 
-Routine CollectableManager::IHealthSpawn(Prefab /*col*/) {
-    co_return;
-}
-
-Routine CollectableManager::IAdderSpawn(Prefab /*col*/) {
-    co_return;
-}
-
-Routine CollectableManager::IMagnetSpawn(Prefab /*col*/) {
-    co_return;
+Routine CollectableManager::SpawnLoop(Prefab col) {
+    if (!col.valid()) co_return;
+    const void* id = col.id();
+    for (;;) {
+        auto [live, max] = collectables[id];
+        if (live < max - 1) {
+            co_await Wait(static_cast<float>(Random::Get().Range(MinWaitSeconds, MaxWaitSeconds)));
+            bool found = false;
+            Vector3 point = SpawnPos(found);
+            if (found) {
+                GameObject* g = SimplePool::Spawn(col, point + Vector3(0, SpawnHeight, 0), math::Identity);
+                ++collectables[id].first;
+                if (auto* item = g ? g->GetComponentInChildren<Collectable>(true) : nullptr) {
+                    Ref<CollectableManager> self(this);
+                    item->OnBlow = [self, id, point] {
+                        CollectableManager* m = self.get();
+                        if (!m) return;
+                        --m->collectables[id].first;
+                        m->SpawnLocationsDic[point] = false;
+                    };
+                }
+            }
+        }
+        co_await NextFrame();
+    }
 }
 
 Vector3 CollectableManager::SpawnPos(bool& success) {
-    success = false;
-    return {0, 0, 0};
+    std::vector<Vector3> free;
+    free.reserve(spawnOrder.size());
+    for (const Vector3& p : spawnOrder)
+        if (auto it = SpawnLocationsDic.find(p); it != SpawnLocationsDic.end() && !it->second) free.push_back(p);
+    if (free.empty()) {
+        success = false;
+        return math::Zero;
+    }
+    Vector3 p = free[static_cast<size_t>(Random::Get().Range(0, static_cast<int>(free.size()) - 1))];
+    SpawnLocationsDic[p] = true;
+    success = true;
+    return p;
 }

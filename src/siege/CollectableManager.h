@@ -11,12 +11,15 @@
 namespace platform {
 class GameObject;
 }
+class GameManager;
 class Level;
 
 // Per-kind power-up spawner: one routine per kind.
 class CollectableManager : public platform::Component {
 public:
     static inline CollectableManager* singleton = nullptr;
+    static constexpr int MinWaitSeconds = 4, MaxWaitSeconds = 14;
+    static constexpr float SpawnHeight = 0.5f;
 
     platform::Ref<::Level> Level;
     platform::Prefab HealthCollectable, SpeedCollectable, ShieldCollectable, AdderCollectable, MagnetCollectable;
@@ -44,5 +47,10 @@ protected:
     void OnDestroy() override;
 
 private:
+    // The five kinds share one routine.
+    platform::Routine SpawnLoop(platform::Prefab col);
+    void OnBattleStart();
+
+    platform::Ref<::GameManager> gameManager_;
     platform::EventHandle gameStartHandle_;
 };

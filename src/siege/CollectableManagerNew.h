@@ -9,12 +9,15 @@
 namespace platform {
 class GameObject;
 }
+class Collectable;
+class GameManager;
 class Level;
 
 // Cycling power-up spawner: one timer over a list of kinds; items may expire.
 class CollectableManagerNew : public platform::Component {
 public:
     static inline CollectableManagerNew* singleton = nullptr;  // not set by this code
+    static constexpr float SpawnHeight = 0.5f;
 
     platform::Ref<::Level> Level;
     std::vector<CollectableContainer> containers;
@@ -25,11 +28,17 @@ public:
 
     platform::Routine UpdateColectable();
     platform::Vector3 GetRandomSpawnPos(bool& HasPoint, int& index);
+    // One spawn attempt of the timer (both passes).
+    void SpawnAttempt();
 
 protected:
     void Start() override;
     void OnDestroy() override;
 
 private:
+    // Places one item of the container; false when no spawn point is free.
+    bool Place(size_t container, bool withLifetime);
+
+    platform::Ref<::GameManager> gameManager_;
     platform::EventHandle gameStartHandle_;
 };

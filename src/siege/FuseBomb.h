@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/core/Component.h"
 #include "platform/math/Math.h"
+#include "platform/tween/Tween.h"
 
 namespace platform {
 class Collider;
@@ -12,6 +13,9 @@ class AudioManager;
 // A timed bomb: lights after 1 s, glows for 3 s, then blows nearby bodies away (no damage).
 class FuseBomb : public platform::Component {
 public:
+    static constexpr float LightSeconds = 1, GlowSeconds = 3, EffectSeconds = 2;
+    static constexpr float UpwardsModifier = 10;
+
     platform::Ref<::AudioManager> AudioManager;
     platform::Ref<platform::GameObject> domb;
     platform::Ref<platform::GameObject> ring;
@@ -25,7 +29,11 @@ public:
 protected:
     void Awake() override;
     void Update() override;
+    void OnDestroy() override;
 
 private:
     platform::Routine Fuse();
+    void Explode();
+
+    platform::Tween glowTween_;
 };

@@ -41,6 +41,10 @@ TEST(AppOptions, NumbersAreCheckedAgainstTheirRealLimits) {
          "--seed needs a whole number from 0 to 18446744073709551615, not '18446744073709551616'"},
         {{"--seed", "-1"}, "from 0 to 18446744073709551615"},
         {{"--seed="}, "not ''"},
+        {{"--save-every", "1"}, ""},
+        {{"--save-every", "1000000"}, ""},
+        {{"--save-every", "0"}, "--save-every needs a whole number from 1 to 1000000, not '0'"},
+        {{"--save-every", "1000001"}, "not '1000001'"},
     };
     for (const auto& c : cases) {
         ParseResult r = ParseOptions(c.args);
@@ -51,6 +55,10 @@ TEST(AppOptions, NumbersAreCheckedAgainstTheirRealLimits) {
     }
     EXPECT_EQ(ParseOptions({"--frames", "1000000000"}).options.frames, 1000000000);
     EXPECT_EQ(ParseOptions({"--seed", "18446744073709551615"}).options.seed, UINT64_MAX);
+    AppOptions soak = ParseOptions({"--save-every", "3", "--save-log", "side.log"}).options;
+    EXPECT_EQ(soak.saveEvery, 3);
+    EXPECT_EQ(soak.saveLog, "side.log");
+    EXPECT_EQ(ParseOptions({}).options.saveEvery, 0);
 }
 
 TEST(AppOptions, EveryOptionKeepsItsMeaning) {

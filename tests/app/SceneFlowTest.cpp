@@ -40,7 +40,9 @@ TEST(SceneFlow, InterstitialsOnlyWhenLeavingTheGameScene) {
     Shell shell;
     shell.world->engine().scenes().LoadScene("Opening");
     ASSERT_TRUE(shell.WaitForScene("Game"));
-    ASSERT_TRUE(shell.world->StepUntil([] { return ui::ClickByName("Button_ToMeta"); }, 600));
+    // The battle's end panels leave by the scene transition, as a win does.
+    ASSERT_TRUE(shell.world->StepUntil([] { return !SceneTransition::Singleton->InProgress(); }, 600));
+    SceneTransition::Singleton->TranslateScene(AnvilScene::Meta, false, "FS_OnWin", false);
     ASSERT_TRUE(shell.WaitForScene("Meta"));
     EXPECT_EQ(shell.sdk.interstitials, std::vector<std::string>{"FS_OnWin"});
     // The load-completed handler let the cover run on.
@@ -92,7 +94,9 @@ TEST(SceneFlow, NoInterstitialAvailableStillChangesScene) {
     shell.sdk.interstitialAvailable = false;
     shell.world->engine().scenes().LoadScene("Opening");
     ASSERT_TRUE(shell.WaitForScene("Game"));
-    ASSERT_TRUE(shell.world->StepUntil([] { return ui::ClickByName("Button_ToMeta"); }, 600));
+    // The battle's end panels leave by the scene transition, as a win does.
+    ASSERT_TRUE(shell.world->StepUntil([] { return !SceneTransition::Singleton->InProgress(); }, 600));
+    SceneTransition::Singleton->TranslateScene(AnvilScene::Meta, false, "FS_OnWin", false);
     EXPECT_TRUE(shell.WaitForScene("Meta"));
     EXPECT_TRUE(shell.sdk.interstitials.empty());
 }
@@ -205,18 +209,19 @@ TEST(ShellAutoplay, LeavesASceneWithoutItsControlAloneAndStopsAtTheBound) {
 
 TEST(ShellAutoplay, WaitsWhileAnAdvertHoldsTheScreen) {
     Shell shell;
+    // Level 3 opens on the menu world, where the shell bot has the one control to press.
+    shell.SaveLevel(3);
     bool advertUp = true;
     ShellAutoplay::Settings settings;
     settings.busy = [&] { return advertUp; };
     auto& bot = shell.world->engine().AddSystem<ShellAutoplay>(shell.world->engine(), settings);
     shell.world->engine().scenes().LoadScene("Opening");
-    ASSERT_TRUE(shell.WaitForScene("Game"));
+    ASSERT_TRUE(shell.WaitForScene("Meta"));
     shell.world->StepSeconds(3);
     EXPECT_EQ(bot.presses(), 0);
+    EXPECT_EQ(shell.Active(), "Meta");
     advertUp = false;
-    EXPECT_TRUE(shell.WaitForScene("Meta"));
     EXPECT_TRUE(shell.WaitForScene("Game"));
-    EXPECT_EQ(bot.presses(), 2);
-    EXPECT_TRUE(bot.roundTripDone());
-    EXPECT_EQ(bot.scenesVisited(), (std::vector<std::string>{"Opening", "Game", "Meta", "Game"}));
+    EXPECT_EQ(bot.presses(), 1);
+    EXPECT_EQ(bot.scenesVisited(), (std::vector<std::string>{"Opening", "Meta", "Game"}));
 }

@@ -8,6 +8,7 @@
 #include "data/PrefsManager.h"
 #include "data/UserDataManager.h"
 #include "platform/storage/AtomicFile.h"
+#include "platform/storage/BackgroundWriter.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/storage/Preferences.h"
 #include "support/TestWorld.h"
@@ -33,7 +34,9 @@ protected:
     ~PlayerData() override { PlayerPrefs::Use(nullptr); }
 
     fs::path SavePath() const { return dir.path() / "PlayerProgress_{0}.dat"; }
+    // What the file holds once the saves asked for so far have landed.
     std::string SavedText() const {
+        BackgroundWriter::Get().Flush();
         auto bytes = ReadFile(SavePath());
         EXPECT_TRUE(bytes.ok()) << bytes.error();
         auto text = NrbfStream::ReadStringRoot(bytes.ok() ? *bytes : std::string());
@@ -41,6 +44,7 @@ protected:
         return text.ok() ? *text : std::string();
     }
     void WriteSave(const std::string& json) {
+        BackgroundWriter::Get().Flush();  // a save still landing would overwrite it
         ASSERT_TRUE(WriteFileAtomic(SavePath(), NrbfStream::WriteStringRoot(json)).ok());
     }
     void MarkInstalled() {

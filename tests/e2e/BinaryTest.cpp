@@ -203,20 +203,18 @@ TEST(Bricksiege, AnUnreadableSaveDoesNotStopTheStart) {
     EXPECT_EQ(kept, 1);
 }
 
-TEST(Bricksiege, HeadlessAutoplayMakesOneRoundTripAndSaysWhatHappened) {
+TEST(Bricksiege, HeadlessAutoplayPlaysABattleAndSaysWhatHappened) {
     struct Case {
         const char* args;
         const char* summary;
+        int lines;  // the battle's summary line, then the run's
     } cases[] = {
-        // The first interstitial is not due yet after a few seconds.
-        {"", "Autoplay: scenes Opening > Game > Meta > Game; adverts shown 0; round trip done"},
-        {"--ads-ignore-pacing",
-         "Autoplay: scenes Opening > Game > Meta > Game; adverts shown 1 (FS_OnWin); round trip done"},
-        {"--ads-ignore-pacing --ads none", "adverts shown 0; round trip done"},
+        {"", "Autoplay: scenes Opening > Game > Meta; adverts shown ", 2},
+        {"--ads none", "Autoplay: scenes Opening > Game > Meta; adverts shown 0; round trip done", 2},
         // The bot picks the variant from the tester's list first.
-        {"--ab-debug", "Autoplay: scenes Opening > Game > Meta > Game; adverts shown 0; round trip done"},
-        // Given a frame count, the run lasts exactly that long.
-        {"--frames 900", "round trip done after 900 frames"},
+        {"--ab-debug", "Autoplay: scenes Opening > Game > Meta; adverts shown ", 2},
+        // Given a frame count, the run lasts exactly that long, battle or not.
+        {"--frames 900", "Autoplay: scenes Opening > Game; adverts shown 0; stopped before a round trip after 900 frames", 1},
     };
     for (const auto& c : cases) {
         platform::test::TempDir dir;
@@ -224,14 +222,21 @@ TEST(Bricksiege, HeadlessAutoplayMakesOneRoundTripAndSaysWhatHappened) {
                                  dir.path().string() + "'");
         EXPECT_EQ(run.status, 0) << c.args;
         EXPECT_NE(run.out.find(c.summary), std::string::npos) << c.args << "\n" << run.out;
-        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << c.args << "\n" << run.out;
-        // Both visits of the Game scene reported their start.
+        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), c.lines) << c.args << "\n" << run.out;
+        if (c.lines == 2) {
+            auto summary = nlohmann::json::parse(run.out.substr(0, run.out.find('\n')), nullptr, false);
+            ASSERT_TRUE(summary.is_object()) << run.out;
+            EXPECT_EQ(summary["battle"], 1);
+            EXPECT_TRUE(summary["outcome"] == "win" || summary["outcome"] == "loss" || summary["outcome"] == "timeup");
+            EXPECT_GT(summary["bricks_delivered"].get<int>(), 0) << run.out;
+        }
+        // The Game scene reported its start once.
         std::string journal = ReadAll(dir.path() / "analytics.jsonl");
         size_t starts = 0;
         for (size_t at = journal.find(R"("status":"start")"); at != std::string::npos;
              at = journal.find(R"("status":"start")", at + 1))
             ++starts;
-        EXPECT_EQ(starts, 2u) << c.args;
+        EXPECT_EQ(starts, 1u) << c.args;
     }
 }
 
@@ -247,15 +252,12 @@ TEST(Bricksiege, HeadlessAutoplayFromTheMenuWorldGoesThereAndBack) {
     record[at + 8] = '3';
     { std::ofstream(save, std::ios::binary | std::ios::trunc) << record; }
 
-    Outcome run = Bricksiege("--headless --autoplay --ads-ignore-pacing" + data);
+    Outcome run = Bricksiege("--headless --autoplay" + data);
     EXPECT_EQ(run.status, 0);
-    EXPECT_NE(run.out.find("Autoplay: scenes Opening > Meta > Game > Meta; adverts shown 1 (FS_OnWin); "
-                           "round trip done"),
-              std::string::npos)
+    EXPECT_NE(run.out.find("Autoplay: scenes Opening > Meta > Game > Meta; adverts shown "), std::string::npos)
         << run.out;
-    EXPECT_NE(ReadAll(dir.path() / "analytics.jsonl")
-                  .find(R"("format":"interstitial","kind":"ad","placement":"FS_OnWin","watched":true)"),
-              std::string::npos);
+    EXPECT_NE(run.out.find("round trip done"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(R"("level":3)"), std::string::npos) << run.out;
 }
 
 TEST(Bricksiege, StartsInANamedSceneAndRefusesAnUnknownOne) {

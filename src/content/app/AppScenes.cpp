@@ -22,6 +22,8 @@
 #include "content/app/PlainSceneController.h"
 #include "content/app/TransitionCoverView.h"
 #include "content/app/UiBuild.h"
+#include "content/battle/BattleScene.h"
+#include "content/palette/Palette.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
@@ -39,12 +41,12 @@ using namespace platform;
 
 namespace {
 
-const Color kSea{0.29f, 0.67f, 0.86f, 1};
-const Color kNight{0.12f, 0.18f, 0.40f, 1};
-const Color kSand{0.96f, 0.78f, 0.42f, 1};
-const Color kHeroBlue{0.16f, 0.45f, 0.95f, 1};
-const Color kGreen{0.25f, 0.72f, 0.35f, 1};
-const Color kGrass{0.36f, 0.66f, 0.34f, 1};
+const Color kSea = Palette::Sea;
+const Color kNight = Palette::Night;
+const Color kSand = Palette::Sand;
+const Color kHeroBlue = Palette::Hero;
+const Color kGreen = Palette::Good;
+const Color kGrass = Palette::Grass;
 
 void MakeCamera(const Color& background) {
     auto* g = GameObject::Create("Main Camera");
@@ -129,18 +131,18 @@ void MakeSceneTransition() {
 
     auto* meta = GameObject::Create("MetaTransition", &root->transform());
     MakeCover(*meta, "MetaTransitionCanvas", kSand, 1001, TransitionCoverView::Style::WipeRight,
-              Color(0.45f, 0.25f, 0.08f, 1));
+              Palette::TextWarm);
     st->MetaTransition = meta->AddComponent<Transition>();
 }
 
 void MakeRewardedTestPanel(M_Ads& ads) {
     GameObject* canvas = UiBuild::Canvas("RewardedAdsContainer", 950, &ads.transform());
-    UiBuild::FullImage(*canvas, "RewardedAdsBackground", Color(0, 0, 0, 0.85f));
+    UiBuild::FullImage(*canvas, "RewardedAdsBackground", Palette::Overlay);
     UiBuild::Label(*canvas, "RewardedAdsTitle", "Test rewarded advert", {0, 300}, {900, 160}, 72);
     UiBuild::Button(*canvas, "Button_RewardedWatched", "Watched", {0, 0}, {700, 180}, kGreen,
                     [] { M_Ads::Button_RewardedWatched(); });
-    UiBuild::Button(*canvas, "Button_RewardedCancelled", "Cancel", {0, -240}, {700, 180},
-                    Color(0.8f, 0.25f, 0.2f, 1), [] { M_Ads::Button_RewardedCancelled(); });
+    UiBuild::Button(*canvas, "Button_RewardedCancelled", "Cancel", {0, -240}, {700, 180}, Palette::Bad,
+                    [] { M_Ads::Button_RewardedCancelled(); });
     canvas->SetActive(false);
     ads.RewardedAdsContainer = canvas;
 }
@@ -164,8 +166,7 @@ void MakeABDebugPanel(M_AB& ab) {
     dropdown->maxVisibleItems = 15;
     dropdown->itemFontSize = 46;
     dropdown->captionText->fontSize = 50;
-    auto* reset = UiBuild::Button(*panel, "ResetButton", "Reset", {0, -160}, {480, 140},
-                                  Color(0.85f, 0.35f, 0.25f, 1), [] {});
+    auto* reset = UiBuild::Button(*panel, "ResetButton", "Reset", {0, -160}, {480, 140}, Palette::Bad, [] {});
     ab.ABChangePanel = panel;
     ab.ABChangeDropdown = dropdown;
     ab.ResetButton = reset;
@@ -190,11 +191,9 @@ void MakePlainScene(const std::string& title, const std::string& subtitle, const
                         if (ctl) ctl->GoToTarget();
                     });
     if (target == AnvilScene::Game) {
-        UiBuild::Button(*canvas, "Button_Privacy", "Privacy", {0, -520}, {520, 150},
-                        Color(0.4f, 0.4f, 0.45f, 1), [] {
-                            if (auto* adds = FindObjectOfType<AddsManager>())
-                                adds->ShowPrivacyThenCrossPromo();
-                        });
+        UiBuild::Button(*canvas, "Button_Privacy", "Privacy", {0, -520}, {520, 150}, Palette::Muted, [] {
+            if (auto* adds = FindObjectOfType<AddsManager>()) adds->ShowPrivacyThenCrossPromo();
+        });
     }
 }
 
@@ -258,9 +257,7 @@ void AppScenes::BuildGame() {
     MakeOpeningReveal(kNight);
     MakeSound();
     MakeEffects();
-    GameObject::Create("EffectShowcase")->AddComponent<EffectShowcase>();
-    MakePlainScene("Game", "Battle on the island", "Button_ToMeta", "To the menu", AnvilScene::Meta,
-                   "FS_OnWin", true, kSea);
+    BattleScene::Build();
 }
 
 void AppScenes::BuildLoading() {

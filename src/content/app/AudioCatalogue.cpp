@@ -26,7 +26,7 @@ float VolumeOf(AudioType t) {
 void AudioCatalogue::Fill(AudioManager& m) {
     SoundLibrary& lib = AudioSystem::Get().sounds();
     m.AllAudioTypes.clear();
-    for (int i = 1; i <= 12; ++i) {
+    for (int i = 1; i <= LastAudioType; ++i) {
         auto type = static_cast<AudioType>(i);
         if (!lib.Has(AudioTypeName(type))) continue;
         SerializableAudioType e;

@@ -4,9 +4,11 @@
 #include "app/flow/SceneTransition.h"
 #include "app/flow/Transition.h"
 #include "app/flow/TransitionController.h"
+#include "fighters/AutoplayBot.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/UiTesting.h"
@@ -19,6 +21,9 @@ constexpr double kSettleSeconds = 0.5;
 }  // namespace
 
 ShellAutoplay::ShellAutoplay(Engine& engine, Settings settings) : engine_(engine), settings_(settings) {
+    AutoplayBot::Settings battle;
+    battle.seed = Random::Get().seed();
+    battleBot_ = &engine_.AddSystem<AutoplayBot>(battle);
     loadedHandle_ = engine_.scenes().sceneLoaded.Subscribe([this](Scene& s) {
         visited_.push_back(s.name());
         sceneStartedAt_ = engine_.time().realtimeSinceStartup();
@@ -60,40 +65,53 @@ void ShellAutoplay::PickVariant() {
     const std::string name = dropdown->gameObject().name();
     // The scene's own setting is what a tester who just wants to play would take.
     const double now = engine_.time().realtimeSinceStartup();
+    // Taps through input land on the next frame: one at a time, a moment apart.
+    if (now - listOpenedAt_ < settings_.dwellSeconds * 0.5) return;
     if (!dropdown->isExpanded()) {
-        if (ui::ClickByName(name)) listOpenedAt_ = now;
-    } else if (now - listOpenedAt_ >= settings_.dwellSeconds * 0.5) {
+        if (ui::QueueTapByName(name)) listOpenedAt_ = now;
+    } else {
         // A moment with the list open, as a tester reads it.
-        ui::ClickByName(name + " Item " + std::to_string(static_cast<int>(ab->CurrentAB)));
+        const std::string item = name + " Item " + std::to_string(static_cast<int>(ab->CurrentAB));
+        if (ui::QueueTapByName(item)) listOpenedAt_ = now;
     }
 }
 
 void ShellAutoplay::OnInput() {
     const double now = engine_.time().realtimeSinceStartup();
-    if (settings_.maxSeconds > 0 && now >= settings_.maxSeconds && !timedOut_) {
+    // A battle lasts as long as its clock: time in battles does not count against the bound.
+    if (settings_.maxSeconds > 0 && now >= settings_.maxSeconds + battleBot_->battleSeconds() && !timedOut_) {
         timedOut_ = true;
         log::Warn(Str("Autoplay: no round trip within ", settings_.maxSeconds, " s; stopping"));
         engine_.Quit();
         return;
     }
-    if (roundTrip_) {
-        if (settings_.stopAfterRoundTrip && now - roundTripAt_ >= kSettleSeconds && !Covered())
-            engine_.Quit();
+    if (!roundTrip_ && battleBot_->battlesFinished() > 0 && !battleBot_->inBattle()) {
+        roundTrip_ = true;
+        roundTripAt_ = now;
+    }
+    if (roundTrip_ && settings_.stopAfterRoundTrip) {
+        if (now - roundTripAt_ >= kSettleSeconds && !Covered()) engine_.Quit();
         return;
     }
+    // Not stopping: it goes on playing (another battle, --battles) until the run ends.
     if (visited_.empty() || now - sceneStartedAt_ < settings_.dwellSeconds) return;
     if (settings_.busy && settings_.busy()) return;
+    if (battleBot_->inBattleScene()) return;  // a real battle: the battle bot has the controls
     const std::string& active = engine_.scenes().GetActiveScene().name();
     if (active == "Opening") {
         PickVariant();
         return;
     }
     const std::string control = ControlOf(active);
-    if (control.empty() || pressedIn_ == sceneSerial_) return;
-    // A press under a cover or an advert does not land; the bot tries again next frame.
-    if (ui::ClickByName(control)) {
+    // Tapped through input, as a player taps, so a recording of the run holds it. A tap
+    // under a cover does not land: the bot waits for the cover, and taps again when the
+    // scene has not changed after a while.
+    if (control.empty() || Covered()) return;
+    if (pressedIn_ == sceneSerial_ && now - pressedAt_ < settings_.dwellSeconds * 2) return;
+    if (ui::QueueTapByName(control)) {
+        if (pressedIn_ != sceneSerial_) ++presses_;
         pressedIn_ = sceneSerial_;
-        ++presses_;
+        pressedAt_ = now;
         log::Info("Autoplay: pressed " + control + " in " + active);
     }
 }
@@ -116,5 +134,6 @@ std::string ShellAutoplay::Summary(const std::vector<std::string>& adverts) cons
     else
         line += "stopped before a round trip";
     line += " after " + std::to_string(engine_.time().frameCount()) + " frames";
+    if (battleBot_->battlesFinished() > 0 || battleBot_->inBattle()) line += "; " + battleBot_->Summary();
     return line;
 }

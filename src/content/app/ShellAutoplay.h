@@ -6,12 +6,15 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Event.h"
 
+class AutoplayBot;
+
 // The bot for the shell's scenes while they have no battle: it presses each
 // scene's one control (Game <-> Meta) after a short look, and picks the scene's
-// variant when the tester's A/B list is up. Scenes it has no control for (a
-// real battle) it leaves alone. With `stopAfterRoundTrip` it ends the run once
-// it is back in the first scene and the cover has lifted; `maxSeconds` bounds
-// any run it watches.
+// variant when the tester's A/B list is up. A real battle is played by the battle
+// bot (AutoplayBot), which it adds to the engine. With `stopAfterRoundTrip` it ends
+// the run once it is back in the first scene and the cover has lifted, or once a
+// battle has been played to its outcome; `maxSeconds` bounds any run it watches,
+// not counting the time spent in battles.
 class ShellAutoplay final : public platform::EngineSystem {
 public:
     struct Settings {
@@ -28,6 +31,7 @@ public:
     static std::string ControlOf(const std::string& sceneName);
 
     const std::vector<std::string>& scenesVisited() const { return visited_; }
+    const AutoplayBot& battleBot() const { return *battleBot_; }
     bool roundTripDone() const { return roundTrip_; }
     bool timedOut() const { return timedOut_; }
     int presses() const { return presses_; }
@@ -44,11 +48,13 @@ private:
 
     platform::Engine& engine_;
     Settings settings_;
+    AutoplayBot* battleBot_ = nullptr;  // an engine system, owned by the engine
     platform::EventHandle loadedHandle_;
     std::vector<std::string> visited_;
     double sceneStartedAt_ = 0;
     double roundTripAt_ = 0;
     double listOpenedAt_ = 0;
+    double pressedAt_ = 0;
     int sceneSerial_ = 0;
     int pressedIn_ = -1;
     int presses_ = 0;

@@ -27,21 +27,22 @@
 #include "platform/storage/Assets.h"
 
 #include "content/gallery/GalleryWidgets.h"
+#include "content/palette/Palette.h"
 
 using namespace platform;
 
 namespace {
 
 // The team colours of the game.
-const Color kHero{0.18f, 0.48f, 0.95f, 1};
-const Color kRed{0.92f, 0.22f, 0.20f, 1};
-const Color kYellow{0.98f, 0.80f, 0.16f, 1};
-const Color kGreen{0.30f, 0.78f, 0.30f, 1};
-const Color kPurple{0.60f, 0.32f, 0.86f, 1};
-const Color kOrange{0.98f, 0.52f, 0.12f, 1};
-const Color kSea{0.10f, 0.56f, 0.84f, 1};
-const Color kSand{0.95f, 0.84f, 0.58f, 1};
-const Color kGrass{0.46f, 0.80f, 0.32f, 1};
+const Color kHero = Palette::Hero;
+const Color kRed = Palette::Red;
+const Color kYellow = Palette::Yellow;
+const Color kGreen = Palette::Green;
+const Color kPurple = Palette::Purple;
+const Color kOrange = Palette::Orange;
+const Color kSea = Palette::Sea;
+const Color kSand = Palette::Sand;
+const Color kGrass = Palette::Grass;
 
 std::shared_ptr<Material> Mat(const char* name, const Color& c) {
     auto m = std::make_shared<Material>(name);
@@ -82,7 +83,7 @@ void BuildDancer(const Vector3& position) {
     dancer->transform().SetPosition(position);
     dancer->transform().SetEulerAngles({0, 200, 0});  // towards the camera
     auto shirt = Mat("DancerShirt", {0.95f, 0.55f, 0.15f, 1});
-    auto skin = Mat("DancerSkin", {0.98f, 0.82f, 0.66f, 1});
+    auto skin = Mat("DancerSkin", Palette::Skin);
     auto trousers = Mat("DancerLegs", {0.25f, 0.25f, 0.45f, 1});
     Transform& root = dancer->transform();
     Transform& body =
@@ -104,7 +105,7 @@ void BuildDancer(const Vector3& position) {
 void Shadow(const GameObject* over, float radius) {
     static std::shared_ptr<Material> mat = [] {
         auto m = std::make_shared<Material>("Blob Shadow", ShaderKind::Unlit);
-        m->SetColor({0.10f, 0.28f, 0.08f, 0.30f});
+        m->SetColor(Palette::Shadow);
         return m;
     }();
     static std::shared_ptr<Mesh> disc = Mesh::Disc(1, 16);
@@ -187,13 +188,13 @@ std::shared_ptr<Mesh> SeaMesh(float size, int cells) {
 
 void BuildIsland() {
     Solid("Sea", SeaMesh(240, 40), Mat("Sea", kSea), {0, -0.05f, 40});
-    Solid("Shallows", Mesh::Disc(1, 13), Mat("Shallows", {0.35f, 0.80f, 0.90f, 1}), {0, -0.02f, 2.2f},
-          {0, 8, 0}, {7.6f, 1, 9.2f});
+    Solid("Shallows", Mesh::Disc(1, 13), Mat("Shallows", Palette::Shallows), {0, -0.02f, 2.2f}, {0, 8, 0},
+          {7.6f, 1, 9.2f});
     Solid("Sand", Mesh::Cylinder(1, 1, 13), Mat("Sand", kSand), {0, -0.2f, 2.2f}, {0, 8, 0},
           {6.4f, 0.5f, 8.0f});
     Solid("Grass", Mesh::Cylinder(1, 1, 13), Mat("Grass", kGrass), {0, 0.05f, 2.5f}, {0, 20, 0},
           {5.5f, 0.3f, 7.0f});
-    auto rock = Mat("Rock", {0.62f, 0.60f, 0.58f, 1});
+    auto rock = Mat("Rock", Palette::Rock);
     auto rockMesh = Mesh::Sphere(0.5f, 6, 4);
     Solid("Rock", rockMesh, rock, {-5.6f, 0, -4.5f}, {10, 30, 0}, {1.4f, 0.8f, 1.1f});
     Solid("Rock", rockMesh, rock, {6.5f, 0, 9}, {0, 70, 15}, {2, 1.1f, 1.6f});
@@ -263,7 +264,7 @@ void BuildMonitor() {
     cam->farClipPlane = 12;  // it only needs the front row; the rest is culled
     cam->cullingMask = Layers::Everything & ~Layers::Mask(screenLayer);
 
-    auto* post = Solid("Monitor Post", Mesh::Cylinder(0.08f, 1.6f, 6), Mat("Post", {0.4f, 0.3f, 0.25f, 1}),
+    auto* post = Solid("Monitor Post", Mesh::Cylinder(0.08f, 1.6f, 6), Mat("Post", Palette::WoodDark),
                        {4.3f, 0.8f, 3.8f});
     auto* frame = Solid("Monitor Frame", Mesh::Box({1.75f, 1.35f, 0.08f}),
                         Mat("Frame", {0.2f, 0.22f, 0.28f, 1}), {4.3f, 2.0f, 3.85f});
@@ -289,7 +290,7 @@ void BuildShadows() {
 
 void BuildBricks(int extra) {
     auto brick = Mesh::Box({0.8f, 0.4f, 0.4f});
-    auto mat = Mat("Brick", {0.85f, 0.38f, 0.26f, 1});
+    auto mat = Mat("Brick", Palette::BrickSkins[0]);
     auto carried = Mat("BrickHero", {0.3f, 0.55f, 1.0f, 1});
     // A small wall at the back of the island; a few bricks in the carrier's colour.
     for (int row = 0; row < 4; ++row)

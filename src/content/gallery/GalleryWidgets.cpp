@@ -19,13 +19,15 @@
 #include "platform/ui/Toggle.h"
 #include "platform/ui/ToggleGroup.h"
 
+#include "content/palette/Palette.h"
+
 using namespace platform;
 using namespace platform::ui;
 
 namespace {
 
-const Color kWell{0.2f, 0.24f, 0.32f, 1};
-const Color kInk{0.15f, 0.12f, 0.05f, 1};
+const Color kWell = Palette::Panel;
+const Color kInk = Palette::TextDark;
 
 // A child box anchored at the parent's top left, in canvas units from there.
 RectTransform* Box(const char* name, Transform* parent, Vector2 pos, Vector2 size) {
@@ -105,7 +107,7 @@ void BuildScrollSnap(Transform* parent, Vector2 pos, Vector2 size) {
     s->vertical = false;
     s->inertia = false;
     content->SetSizeDelta({size.x * 3, pageH});
-    const Color pages[] = {{0.86f, 0.32f, 0.30f, 1}, {0.22f, 0.62f, 0.92f, 1}, {0.55f, 0.36f, 0.85f, 1}};
+    const Color pages[] = {Palette::Bad, Palette::Accent, Palette::Purple};
     for (int i = 0; i < 3; ++i) {
         auto* page = Box("Page", T(content), {size.x * i + 8, 8}, {size.x - 16, pageH - 16});
         Panel(page, pages[i])->cornerRadius = 12;
@@ -135,8 +137,7 @@ void BuildRecyclingList(Transform* parent, Vector2 pos, Vector2 size) {
         return row;
     };
     list->fillCell = [](RectTransform& cell, int index) {
-        cell.gameObject().GetComponent<Image>()->color =
-            index % 2 ? Color{0.96f, 0.90f, 0.70f, 1} : Color{0.82f, 0.92f, 1, 1};
+        cell.gameObject().GetComponent<Image>()->color = index % 2 ? Palette::Cream : Palette::PanelLight;
         cell.transform().Find("Label")->gameObject().GetComponent<Text>()->text =
             "Row " + std::to_string(index);
     };
@@ -154,7 +155,7 @@ void BuildToggleGroup(Transform* parent, Vector2 pos, Vector2 size) {
     for (int i = 0; i < 3; ++i) {
         auto* tab = Box("Tab", T(box), {8 + w * i, 8}, {w, size.y - 16});
         auto* on = Box("On", T(tab), {4, 0}, {w - 8, size.y - 16});
-        Panel(on, {0.98f, 0.80f, 0.16f, 1})->cornerRadius = 10;
+        Panel(on, Palette::Gold)->cornerRadius = 10;
         FillLabel(tab, names[i], 32);
         auto* t = tab->gameObject().AddComponent<Toggle>();
         t->graphic = &on->gameObject();
@@ -173,8 +174,8 @@ void BuildGrid(Transform* parent, Vector2 pos, Vector2 size) {
     grid->constraint = GridLayoutGroup::Constraint::FixedColumnCount;
     grid->constraintCount = 3;
     grid->cellSize = {(size.x - 16 - 12) / 3, (size.y - 16 - 6) / 2};
-    const Color colors[] = {{0.30f, 0.78f, 0.30f, 1}, {0.98f, 0.52f, 0.12f, 1}, {0.18f, 0.48f, 0.95f, 1},
-                            {0.86f, 0.32f, 0.30f, 1}, {0.55f, 0.36f, 0.85f, 1}, {0.98f, 0.80f, 0.16f, 1}};
+    const Color colors[] = {Palette::Green, Palette::Orange, Palette::Hero,
+                            Palette::Red,   Palette::Purple, Palette::Yellow};
     for (int i = 0; i < 6; ++i) {
         auto* cell = Box("Cell", T(box), {0, 0}, grid->cellSize);
         Panel(cell, colors[i])->cornerRadius = 8;
@@ -220,14 +221,14 @@ void BuildGalleryWidgets() {
         ->alignment = TextAlign::MiddleLeft;
 
     auto* button = Box("Play Button", strip, {x0, 66}, {190, 90});
-    Panel(button, {0.98f, 0.80f, 0.16f, 1})->cornerRadius = 28;
+    Panel(button, Palette::Gold)->cornerRadius = 28;
     button->gameObject().AddComponent<Button>();
     Label(Box("Play Label", T(button), {0, 0}, {190, 90}), "PLAY", 42, kInk);
 
     auto* slider = Box("Volume Slider", strip, {x0 + 204, 94}, {166, 36});
     Panel(slider, kWell)->cornerRadius = 18;
     auto* fill = Box("Fill", T(slider), {0, 0}, {166, 36});
-    Panel(fill, {0.30f, 0.78f, 0.30f, 1})->cornerRadius = 18;
+    Panel(fill, Palette::Good)->cornerRadius = 18;
     auto* s = slider->gameObject().AddComponent<Slider>();
     fill->SetAnchors({0, 0}, {1, 1});
     fill->SetSizeDelta({0, 0});
@@ -238,14 +239,14 @@ void BuildGalleryWidgets() {
     auto* toggle = Box("Sound Toggle", strip, {x0 + 382, 72}, {78, 78});
     Panel(toggle, kWell, ImageShape::Circle);
     auto* check = Box("Check", T(toggle), {18, 18}, {42, 42});
-    Panel(check, {0.18f, 0.48f, 0.95f, 1}, ImageShape::Circle);
+    Panel(check, Palette::Hero, ImageShape::Circle);
     auto* tg = toggle->gameObject().AddComponent<Toggle>();
     tg->graphic = &check->gameObject();
     tg->SetIsOnWithoutNotify(true);
 
     // A radial fill, as the game's cooldowns use.
     auto* dial = Box("Cooldown", strip, {x0 + 474, 72}, {78, 78});
-    auto* d = Panel(dial, {0.98f, 0.52f, 0.12f, 1}, ImageShape::Circle);
+    auto* d = Panel(dial, Palette::Orange, ImageShape::Circle);
     d->fillMethod = FillMethod::Radial360;
     d->fillAmount = 0.7f;
 

@@ -102,7 +102,8 @@ void Wall(Plan& plan, Vector2 from, Vector2 to, float h, float thick = 0.5f) {
     if (glm::dot(n, c) < 0) n = -n;  // outwards, away from the castle's centre
     Vector2 edge = n * (thick * 0.5f - 0.1f);
     b.Merlons({from.x + edge.x + d.x * 0.06f, h, from.y + edge.y + d.y * 0.06f},
-              {to.x + edge.x - d.x * 0.06f, h, to.y + edge.y - d.y * 0.06f}, count, {0.2f, 0.3f, 0.3f}, kWallLight);
+              {to.x + edge.x - d.x * 0.06f, h, to.y + edge.y - d.y * 0.06f}, count, {0.2f, 0.3f, 0.3f},
+              kWallLight);
     plan.top = std::max(plan.top, h + 0.3f);
 }
 
@@ -124,8 +125,7 @@ float Keep(Plan& plan, float x, float z, Vector3 size, bool roofed, bool spot) {
     float top = size.y + 0.2f;
     // A door and two rows of windows on the front, one window on each side.
     b.Box({x, 0.45f, z - size.z * 0.5f - 0.02f}, {0.5f, 0.9f, 0.06f}, kDoor);
-    for (float fx : {-0.3f, 0.3f})
-        Window(b, {x + fx * size.x, size.y * 0.62f, z - size.z * 0.5f - 0.02f}, 0);
+    for (float fx : {-0.3f, 0.3f}) Window(b, {x + fx * size.x, size.y * 0.62f, z - size.z * 0.5f - 0.02f}, 0);
     Window(b, {x - size.x * 0.5f - 0.02f, size.y * 0.62f, z}, 90);
     Window(b, {x + size.x * 0.5f + 0.02f, size.y * 0.62f, z}, 90);
     if (roofed) {
@@ -156,8 +156,8 @@ void Flag(Plan& plan, float x, float y, float z, float pole = 1.3f, float size =
     Vector3 c{x + 0.4f * size, y + pole - 0.26f * size, z};
     b.Box(c, {0.78f * size, 0.48f * size, 0.05f}, kWhite, kOwner, {0, 0, 0});
     // A swallow tail: the fly end in two points reads as a flag, not a board.
-    b.Prism({x + 0.84f * size, y + pole - 0.26f * size, z}, {0.48f * size, 0.14f * size, 0.05f}, kWhite, kOwner,
-            {0, 0, -90});
+    b.Prism({x + 0.84f * size, y + pole - 0.26f * size, z}, {0.48f * size, 0.14f * size, 0.05f}, kWhite,
+            kOwner, {0, 0, -90});
     plan.top = std::max(plan.top, y + pole + 0.1f);
 }
 
@@ -172,106 +172,109 @@ Plan Level(int level) {
     Plan p;
     ShapeBuilder& b = p.shapes;
     switch (level) {
-    case 1: {  // a lone watchtower
-        b.Cylinder({0, 0.08f, 0}, 1.35f, 0.16f, 10, kWallDark);
-        float top = Tower(p, 0, 0, 0.95f, 2.3f, false, 10);
-        b.Box({0, 0.5f, -0.95f}, {0.5f, 0.95f, 0.1f}, kDoor);
-        Banner(p, 0, 1.55f, -0.99f);
-        Flag(p, 0.55f, top - 0.3f, 0.45f);
-        break;
-    }
-    case 2: {  // a keep with a tower
-        float top = Keep(p, 0, 0.1f, {2.3f, 2.5f, 2.1f}, false, true);
-        Tower(p, 1.3f, 1.0f, 0.72f, 3.3f, true);
-        p.spots.push_back({{-0.6f, top - 0.3f, -0.3f}, 200});
-        Banner(p, -0.55f, 1.6f, -0.97f);
-        Banner(p, 0.55f, 1.6f, -0.97f);
-        Flag(p, -0.8f, top - 0.3f, 0.7f);
-        break;
-    }
-    case 3: {  // a keep behind a front wall with two towers and a gate
-        float top = Keep(p, 0, 0.6f, {2.5f, 3.0f, 2.2f}, false, true);
-        Wall(p, {-1.8f, -1.3f}, {1.8f, -1.3f}, 1.7f);
-        Tower(p, -1.9f, -1.3f, 0.68f, 2.7f, false);
-        Tower(p, 1.9f, -1.3f, 0.68f, 2.7f, false);
-        Gate(p, 0, -1.3f + 0.25f, 0.9f, 1.2f);
-        Banner(p, -0.65f, 2.1f, -0.52f);
-        Banner(p, 0.65f, 2.1f, -0.52f);
-        Flag(p, 0.8f, top - 0.3f, 1.3f, 1.5f);
-        break;
-    }
-    case 4: {  // a walled castle: four corner towers round a roofed keep
-        const float s = 2.7f;
-        for (auto [x0, z0, x1, z1] : std::array<std::array<float, 4>, 4>{
-                 {{-s, -s, s, -s}, {s, -s, s, s}, {s, s, -s, s}, {-s, s, -s, -s}}})
-            Wall(p, {x0, z0}, {x1, z1}, 1.7f);
-        for (float x : {-s, s})
-            for (float z : {-s, s}) Tower(p, x, z, 0.74f, 2.8f, false);
-        Gate(p, 0, -s + 0.25f, 1.0f, 1.25f);
-        float top = Keep(p, 0, 0.5f, {2.3f, 3.3f, 2.3f}, true, false);
-        Flag(p, 0, top - 0.15f, 0.5f, 1.4f);
-        Banner(p, -1.3f, 1.05f, -s - 0.27f);
-        Banner(p, 1.3f, 1.05f, -s - 0.27f);
-        break;
-    }
-    case 5: {  // bigger walls with roofed towers, a gatehouse and a keep with turrets
-        const float s = 3.1f;
-        for (auto [x0, z0, x1, z1] : std::array<std::array<float, 4>, 4>{
-                 {{-s, -s, s, -s}, {s, -s, s, s}, {s, s, -s, s}, {-s, s, -s, -s}}})
-            Wall(p, {x0, z0}, {x1, z1}, 2.0f, 0.6f);
-        for (float x : {-s, s})
-            for (float z : {-s, s}) Tower(p, x, z, 0.85f, 3.3f, true);
-        Tower(p, -0.95f, -s, 0.6f, 2.9f, false);  // the gatehouse
-        Tower(p, 0.95f, -s, 0.6f, 2.9f, false);
-        Gate(p, 0, -s + 0.3f, 1.0f, 1.4f);
-        // Archers on the side and back walks.
-        p.spots.push_back({{-s, 2.0f, 0}, -90});
-        p.spots.push_back({{s, 2.0f, 0}, 90});
-        p.spots.push_back({{0, 2.0f, s}, 0});
-        float top = Keep(p, 0, 0.6f, {2.8f, 3.8f, 2.6f}, false, false);
-        for (float x : {-1.4f, 1.4f})
-            for (float z : {-0.7f, 1.9f}) {
-                b.Cylinder({x, top + 0.3f, z}, 0.32f, 0.9f, 6, kWall);
-                b.Cone({x, top + 1.15f, z}, 0.42f, 0.8f, 6, kWhite, kOwner);
-            }
-        Flag(p, 0, top - 0.3f, 0.6f, 1.8f, 1.2f);
-        Banner(p, -1.6f, 1.3f, -s - 0.32f);
-        Banner(p, 1.6f, 1.3f, -s - 0.32f);
-        break;
-    }
-    default: {  // a citadel: the great tower with its spire rises over everything
-        const float s = 3.5f;
-        for (auto [x0, z0, x1, z1] : std::array<std::array<float, 4>, 4>{
-                 {{-s, -s, s, -s}, {s, -s, s, s}, {s, s, -s, s}, {-s, s, -s, -s}}})
-            Wall(p, {x0, z0}, {x1, z1}, 2.3f, 0.7f);
-        for (float x : {-s, s})
-            for (float z : {-s, s}) Tower(p, x, z, 1.0f, 3.9f, true, 10);
-        Tower(p, -s, 0.3f, 0.75f, 3.2f, false);  // mid towers on the sides and the back
-        Tower(p, s, 0.3f, 0.75f, 3.2f, false);
-        Tower(p, 0, s, 0.75f, 3.2f, false);
-        Tower(p, -1.05f, -s, 0.68f, 3.3f, false);  // the gatehouse
-        Tower(p, 1.05f, -s, 0.68f, 3.3f, false);
-        Gate(p, 0, -s + 0.35f, 1.1f, 1.6f);
-        float keepTop = Keep(p, 0, 0.5f, {3.2f, 4.2f, 3.0f}, false, false);
-        p.spots.push_back({{0, keepTop - 0.3f, -0.55f}, 180});
-        // The great tower, gold-crowned under a tall spire.
-        const float gh = 6.4f, gr = 0.95f;
-        b.Cylinder({0, gh * 0.5f, 0.9f}, gr, gh, 10, kWall);
-        b.Cylinder({0, gh + 0.14f, 0.9f}, gr * 1.18f, 0.28f, 10, Palette::Gold);
-        Battlements(b, {0, 0, 0.9f}, gr * 1.1f, gh + 0.28f, 10, Palette::Gold);
-        for (float deg : {180.0f, 140.0f, -140.0f})
-            Window(b, {std::sin(deg * math::Deg2Rad) * gr, gh * 0.75f, 0.9f + std::cos(deg * math::Deg2Rad) * gr},
-                   deg);
-        b.Cone({0, gh + 0.28f + 1.5f, 0.9f}, gr * 1.0f, 3.0f, 10, kWhite, kOwner);
-        p.top = std::max(p.top, gh + 3.3f);
-        Flag(p, 0, gh + 3.0f, 0.9f, 1.2f, 1.3f);
-        for (float x : {-s, s}) Flag(p, x, 3.9f + 0.24f + 2.2f, -s, 1.0f, 0.9f);
-        Banner(p, -1.9f, 1.45f, -s - 0.37f, 0.5f, 1.0f);
-        Banner(p, 1.9f, 1.45f, -s - 0.37f, 0.5f, 1.0f);
-        Banner(p, -0.8f, 3.0f, 0.5f - 1.5f - 0.02f, 0.46f, 1.1f);
-        Banner(p, 0.8f, 3.0f, 0.5f - 1.5f - 0.02f, 0.46f, 1.1f);
-        break;
-    }
+        case 1: {  // a lone watchtower
+            b.Cylinder({0, 0.08f, 0}, 1.35f, 0.16f, 10, kWallDark);
+            float top = Tower(p, 0, 0, 0.95f, 2.3f, false, 10);
+            b.Box({0, 0.5f, -0.95f}, {0.5f, 0.95f, 0.1f}, kDoor);
+            Banner(p, 0, 1.55f, -0.99f);
+            Flag(p, 0.55f, top - 0.3f, 0.45f);
+            break;
+        }
+        case 2: {  // a keep with a tower
+            float top = Keep(p, 0, 0.1f, {2.3f, 2.5f, 2.1f}, false, true);
+            Tower(p, 1.3f, 1.0f, 0.72f, 3.3f, true);
+            p.spots.push_back({{-0.6f, top - 0.3f, -0.3f}, 200});
+            Banner(p, -0.55f, 1.6f, -0.97f);
+            Banner(p, 0.55f, 1.6f, -0.97f);
+            Flag(p, -0.8f, top - 0.3f, 0.7f);
+            break;
+        }
+        case 3: {  // a keep behind a front wall with two towers and a gate
+            float top = Keep(p, 0, 0.6f, {2.5f, 3.0f, 2.2f}, true, false);
+            Wall(p, {-1.8f, -1.3f}, {1.8f, -1.3f}, 1.7f);
+            p.spots.push_back({{0, 1.7f, -1.3f}, 180});  // on the walk over the gate
+            Tower(p, -1.9f, -1.3f, 0.68f, 2.7f, false);
+            Tower(p, 1.9f, -1.3f, 0.68f, 2.7f, false);
+            Gate(p, 0, -1.3f + 0.25f, 0.9f, 1.2f);
+            Banner(p, -0.65f, 2.1f, -0.52f);
+            Banner(p, 0.65f, 2.1f, -0.52f);
+            Flag(p, 0, top - 0.1f, 0.6f, 1.3f);
+            break;
+        }
+        case 4: {  // a walled castle: four corner towers round a roofed keep
+            const float s = 2.7f;
+            for (auto [x0, z0, x1, z1] : std::array<std::array<float, 4>, 4>{
+                     {{-s, -s, s, -s}, {s, -s, s, s}, {s, s, -s, s}, {-s, s, -s, -s}}})
+                Wall(p, {x0, z0}, {x1, z1}, 1.7f);
+            for (float x : {-s, s})
+                for (float z : {-s, s}) Tower(p, x, z, 0.74f, 2.8f, false);
+            Gate(p, 0, -s + 0.25f, 1.0f, 1.25f);
+            float top = Keep(p, 0, 0.5f, {2.3f, 3.3f, 2.3f}, true, false);
+            Flag(p, 0, top - 0.15f, 0.5f, 1.4f);
+            Banner(p, -1.3f, 1.05f, -s - 0.27f);
+            Banner(p, 1.3f, 1.05f, -s - 0.27f);
+            break;
+        }
+        case 5: {  // bigger walls with roofed towers, a gatehouse and a keep with turrets
+            const float s = 3.1f;
+            for (auto [x0, z0, x1, z1] : std::array<std::array<float, 4>, 4>{
+                     {{-s, -s, s, -s}, {s, -s, s, s}, {s, s, -s, s}, {-s, s, -s, -s}}})
+                Wall(p, {x0, z0}, {x1, z1}, 2.0f, 0.6f);
+            for (float x : {-s, s})
+                for (float z : {-s, s}) Tower(p, x, z, 0.85f, 3.3f, true);
+            Tower(p, -0.95f, -s, 0.6f, 2.9f, false);  // the gatehouse
+            Tower(p, 0.95f, -s, 0.6f, 2.9f, false);
+            Gate(p, 0, -s + 0.3f, 1.0f, 1.4f);
+            // Archers on the side and back walks.
+            p.spots.push_back({{-s, 2.0f, 0}, -90});
+            p.spots.push_back({{s, 2.0f, 0}, 90});
+            p.spots.push_back({{0, 2.0f, s}, 0});
+            float top = Keep(p, 0, 0.6f, {2.8f, 3.8f, 2.6f}, false, false);
+            for (float x : {-1.4f, 1.4f})
+                for (float z : {-0.7f, 1.9f}) {
+                    b.Cylinder({x, top + 0.3f, z}, 0.32f, 0.9f, 6, kWall);
+                    b.Cone({x, top + 1.15f, z}, 0.42f, 0.8f, 6, kWhite, kOwner);
+                }
+            Flag(p, 0, top - 0.3f, 0.6f, 1.8f, 1.2f);
+            Banner(p, -1.6f, 1.3f, -s - 0.32f);
+            Banner(p, 1.6f, 1.3f, -s - 0.32f);
+            break;
+        }
+        default: {  // a citadel: the great tower with its spire rises over everything
+            const float s = 3.5f;
+            for (auto [x0, z0, x1, z1] : std::array<std::array<float, 4>, 4>{
+                     {{-s, -s, s, -s}, {s, -s, s, s}, {s, s, -s, s}, {-s, s, -s, -s}}})
+                Wall(p, {x0, z0}, {x1, z1}, 2.3f, 0.7f);
+            for (float x : {-s, s})
+                for (float z : {-s, s}) Tower(p, x, z, 1.0f, 3.9f, true, 10);
+            Tower(p, -s, 0.3f, 0.75f, 3.2f, false);  // mid towers on the sides and the back
+            Tower(p, s, 0.3f, 0.75f, 3.2f, false);
+            Tower(p, 0, s, 0.75f, 3.2f, false);
+            Tower(p, -1.05f, -s, 0.68f, 3.3f, false);  // the gatehouse
+            Tower(p, 1.05f, -s, 0.68f, 3.3f, false);
+            Gate(p, 0, -s + 0.35f, 1.1f, 1.6f);
+            float keepTop = Keep(p, 0, 0.5f, {3.2f, 4.2f, 3.0f}, false, false);
+            p.spots.push_back({{0, keepTop - 0.3f, -0.55f}, 180});
+            // The great tower, gold-crowned under a tall spire.
+            const float gh = 6.4f, gr = 0.95f;
+            b.Cylinder({0, gh * 0.5f, 0.9f}, gr, gh, 10, kWall);
+            b.Cylinder({0, gh + 0.14f, 0.9f}, gr * 1.18f, 0.28f, 10, Palette::Gold);
+            Battlements(b, {0, 0, 0.9f}, gr * 1.1f, gh + 0.28f, 10, Palette::Gold);
+            for (float deg : {180.0f, 140.0f, -140.0f})
+                Window(b,
+                       {std::sin(deg * math::Deg2Rad) * gr, gh * 0.75f,
+                        0.9f + std::cos(deg * math::Deg2Rad) * gr},
+                       deg);
+            b.Cone({0, gh + 0.28f + 1.5f, 0.9f}, gr * 1.0f, 3.0f, 10, kWhite, kOwner);
+            p.top = std::max(p.top, gh + 3.3f);
+            Flag(p, 0, gh + 3.0f, 0.9f, 1.2f, 1.3f);
+            for (float x : {-s, s}) Flag(p, x, 3.9f + 0.24f + 2.2f, -s, 1.0f, 0.9f);
+            Banner(p, -1.9f, 1.45f, -s - 0.37f, 0.5f, 1.0f);
+            Banner(p, 1.9f, 1.45f, -s - 0.37f, 0.5f, 1.0f);
+            Banner(p, -0.8f, 3.0f, 0.5f - 1.5f - 0.02f, 0.46f, 1.1f);
+            Banner(p, 0.8f, 3.0f, 0.5f - 1.5f - 0.02f, 0.46f, 1.1f);
+            break;
+        }
     }
     return p;
 }
@@ -331,7 +334,8 @@ void CastleModel::Fill(GameObject& root, int level, const Color& owner) {
         ModelKit::Node("DropPoint", &m, {0, 0.5f, 0}, {0, 0, 0}, Vector3(DropRadius(l)));
         ModelKit::Node("BarAnchor", &m, {0, asset.top + 0.9f, 0});
         for (size_t i = 0; i < asset.spots.size(); ++i)
-            ModelKit::Node("ArcherSpot" + std::to_string(i), &m, asset.spots[i].position, {0, asset.spots[i].yaw, 0});
+            ModelKit::Node("ArcherSpot" + std::to_string(i), &m, asset.spots[i].position,
+                           {0, asset.spots[i].yaw, 0});
         ModelKit::Part("Mesh", &m, asset.mesh, {stone, ownerMat});
         if (controller) model->AddComponent<Animator>()->SetController(controller);
         models.push_back(model);

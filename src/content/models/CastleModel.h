@@ -26,7 +26,8 @@ class CastleModel {
 public:
     static constexpr int kLevels = 6;
 
-    static void Fill(platform::GameObject& root, int level = 1, const platform::Color& owner = Palette::Neutral);
+    static void Fill(platform::GameObject& root, int level = 1,
+                     const platform::Color& owner = Palette::Neutral);
     static platform::GameObject* Build(int level = 1, const platform::Color& owner = Palette::Neutral,
                                        platform::Transform* parent = nullptr);
 

@@ -47,7 +47,8 @@ Color FighterLook::teamColor() const {
 
 void FighterLook::SetCostume(int index) {
     costume_ = ModelMaterials::ClampCostume(index);
-    if (MeshRenderer* b = body_.get()) b->SetSharedMaterials({SlotOf(*b, 0), ModelMaterials::Costume(costume_)});
+    if (MeshRenderer* b = body_.get())
+        b->SetSharedMaterials({SlotOf(*b, 0), ModelMaterials::Costume(costume_)});
     Mirror();
 }
 
@@ -56,7 +57,8 @@ void FighterLook::SetHat(int index) {
     if (MeshRenderer* d = defaultHat_.get()) d->SetEnabled(hat_ == 0);
     if (GameObject* rig = hatRig_.get()) {
         const auto& hats = rig->transform().children();
-        for (size_t i = 0; i < hats.size(); ++i) hats[i]->gameObject().SetActive(static_cast<int>(i) == hat_ - 1);
+        for (size_t i = 0; i < hats.size(); ++i)
+            hats[i]->gameObject().SetActive(static_cast<int>(i) == hat_ - 1);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Outline.h"
 #include "platform/storage/Assets.h"
 
 using namespace platform;
@@ -19,6 +20,7 @@ using namespace platform;
 namespace {
 
 using MeshPtr = std::shared_ptr<Mesh>;
+constexpr Color kOutline{0.07f, 0.09f, 0.16f, 1};
 
 // The figure's parts, made once: fighters differ only in their materials.
 struct FigureMeshes {
@@ -90,7 +92,10 @@ void FighterModel::Fill(GameObject& root, const FighterOptions& o) {
     Transform& m = model->transform();
     auto* legL = Joint("LegL", m, {-0.14f, 0.64f, 0});
     auto* legR = Joint("LegR", m, {0.14f, 0.64f, 0});
-    auto* body = Joint("Body", m, {0, 0.62f, 0});
+    // The upper body sits on a holder the game turns towards a throw; the pose rig
+    // animates the body below it, so the two never fight over one rotation.
+    auto* turn = Joint("RotateRig", m, {0, 0.62f, 0});
+    auto* body = Joint("Body", turn->transform(), {0, 0, 0});
     Transform& b = body->transform();
     auto* head = Joint("Head", b, {0, 0.6f, 0});
     auto* armL = Joint("ArmL", b, {-0.375f, 0.54f, 0});
@@ -106,9 +111,12 @@ void FighterModel::Fill(GameObject& root, const FighterOptions& o) {
         ModelKit::Part("Backpack", &b, mesh.backpack, {painted});
         // The stack runs across the back, bricks' long side left to right.
         auto* stack = ModelKit::Node("StackRoot", &b, {0, -0.035f, -0.47f}, {0, 90, 0});
-        auto* templ =
-            ModelKit::Node("StackTemplate", &stack->transform(), {0, 0, 0}, {0, 0, 0}, BrickModels::kBrickScale);
+        auto* templ = ModelKit::Node("StackTemplate", &stack->transform(), {0, 0, 0}, {0, 0, 0},
+                                     BrickModels::kBrickScale);
         templ->SetActive(false);
+        // Where the stack rests when nothing moves it: the game pulls the stack back here.
+        ModelKit::Node("StableReferenceRig", &turn->transform(), stack->transform().localPosition(),
+                       {0, 90, 0});
     }
 
     auto* hatRoot = ModelKit::Node("HatRoot", &head->transform(), {0, 0.45f, 0});
@@ -122,6 +130,13 @@ void FighterModel::Fill(GameObject& root, const FighterOptions& o) {
     look->Bind(torso, {armLR, armRR, cap}, {legLR, legRR}, cap, hatRig);
     look->SetCostume(o.costume);
     look->SetHat(o.hat);
+
+    // The game switches the rim on when the battle starts; dark, so a fighter stands out
+    // from grass and sand alike.
+    auto* rim = root.AddComponent<Outline>();
+    rim->color = kOutline;
+    rim->width = 0.05f;
+    rim->SetEnabled(false);
 
     if (!o.controller.empty()) {
         auto* animator = root.AddComponent<Animator>();

@@ -19,8 +19,9 @@ GameObject* ModelKit::Node(std::string name, Transform* parent, const Vector3& p
     return g;
 }
 
-GameObject* ModelKit::Part(std::string name, Transform* parent, MeshPtr mesh, std::vector<MaterialPtr> materials,
-                           const Vector3& position, const Vector3& euler, const Vector3& scale) {
+GameObject* ModelKit::Part(std::string name, Transform* parent, MeshPtr mesh,
+                           std::vector<MaterialPtr> materials, const Vector3& position, const Vector3& euler,
+                           const Vector3& scale) {
     auto* g = Node(std::move(name), parent, position, euler, scale);
     Draw(*g, std::move(mesh), std::move(materials));
     return g;

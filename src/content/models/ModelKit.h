@@ -28,9 +28,9 @@ public:
     static GameObject* Node(std::string name, Transform* parent, const Vector3& position = {0, 0, 0},
                             const Vector3& euler = {0, 0, 0}, const Vector3& scale = {1, 1, 1});
     // A node that draws `mesh` with one material per slot.
-    static GameObject* Part(std::string name, Transform* parent, MeshPtr mesh, std::vector<MaterialPtr> materials,
-                            const Vector3& position = {0, 0, 0}, const Vector3& euler = {0, 0, 0},
-                            const Vector3& scale = {1, 1, 1});
+    static GameObject* Part(std::string name, Transform* parent, MeshPtr mesh,
+                            std::vector<MaterialPtr> materials, const Vector3& position = {0, 0, 0},
+                            const Vector3& euler = {0, 0, 0}, const Vector3& scale = {1, 1, 1});
     static platform::MeshRenderer* Draw(GameObject& g, MeshPtr mesh, std::vector<MaterialPtr> materials);
 
     // The first node called `name` below `root`, depth first, inactive ones too (root excluded).

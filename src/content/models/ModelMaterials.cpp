@@ -17,14 +17,16 @@ using MaterialPtr = ModelMaterials::MaterialPtr;
 
 std::map<std::string, MaterialPtr, std::less<>>& Cache() {
     static std::map<std::string, MaterialPtr, std::less<>> cache;
-    static const int registered = AssetCaches::Register("model materials", [] { return ModelMaterials::ReleaseUnused(); });
+    static const int registered =
+        AssetCaches::Register("model materials", [] { return ModelMaterials::ReleaseUnused(); });
     (void)registered;
     return cache;
 }
 
 // Small procedural textures that multiply a material's colour: light where the
 // colour shows as is, darker for edges, stripes and spots.
-std::shared_ptr<Texture> Pattern(const char* name, int size, const std::function<float(float, float)>& shade) {
+std::shared_ptr<Texture> Pattern(const char* name, int size,
+                                 const std::function<float(float, float)>& shade) {
     auto t = std::make_shared<Texture>(size, size);
     t->name = name;
     for (int y = 0; y < size; ++y)
@@ -71,38 +73,46 @@ MaterialPtr MakeBrickSkin(int n) {
     m->SetColor(Palette::BrickSkins[static_cast<size_t>(n)]);
     std::shared_ptr<Texture> tex = BrickFace();
     switch (n) {
-    case 3:  // timber: grain along the brick
-        tex = Pattern("BrickTimber", 32, [](float u, float v) {
-            float e = std::min(std::min(u, 1 - u), std::min(v, 1 - v));
-            float grain = 0.88f + 0.12f * std::sin(v * 40 + std::sin(u * 9) * 2);
-            return (e < 0.07f ? 0.66f : 1.0f) * grain;
-        });
-        break;
-    case 4: m->SetEmission({0.28f, 0.20f, 0.02f, 1}); break;
-    case 5: m->SetEmission({0.10f, 0.16f, 0.22f, 1}); break;
-    case 6:
-        m->SetEmission({0.45f, 0.10f, 0.0f, 1});
-        tex = Pattern("BrickLava", 32, [](float u, float v) {
-            float e = std::min(std::min(u, 1 - u), std::min(v, 1 - v));
-            float crack = std::fabs(std::sin(u * 17 + std::sin(v * 11) * 3)) < 0.18f ? 0.55f : 1.0f;
-            return (e < 0.07f ? 0.5f : 1.0f) * crack;
-        });
-        break;
-    case 7:  // candy: diagonal stripes
-        tex = Pattern("BrickCandy", 32, [](float u, float v) {
-            float e = std::min(std::min(u, 1 - u), std::min(v, 1 - v));
-            return e < 0.07f ? 0.7f : (std::fmod(u + v, 0.5f) < 0.25f ? 1.0f : 0.8f);
-        });
-        break;
-    case 10:  // marble: faint veins
-        tex = Pattern("BrickMarble", 32, [](float u, float v) {
-            float e = std::min(std::min(u, 1 - u), std::min(v, 1 - v));
-            float vein = std::fabs(std::sin(u * 9 + v * 5 + std::sin(v * 13) * 1.5f)) < 0.1f ? 0.78f : 1.0f;
-            return (e < 0.07f ? 0.72f : 1.0f) * vein;
-        });
-        break;
-    case 11: m->SetEmission({0.30f, 0.05f, 0.45f, 1}); break;
-    default: break;
+        case 3:  // timber: grain along the brick
+            tex = Pattern("BrickTimber", 32, [](float u, float v) {
+                float e = std::min(std::min(u, 1 - u), std::min(v, 1 - v));
+                float grain = 0.88f + 0.12f * std::sin(v * 40 + std::sin(u * 9) * 2);
+                return (e < 0.07f ? 0.66f : 1.0f) * grain;
+            });
+            break;
+        case 4:
+            m->SetEmission({0.28f, 0.20f, 0.02f, 1});
+            break;
+        case 5:
+            m->SetEmission({0.10f, 0.16f, 0.22f, 1});
+            break;
+        case 6:
+            m->SetEmission({0.45f, 0.10f, 0.0f, 1});
+            tex = Pattern("BrickLava", 32, [](float u, float v) {
+                float e = std::min(std::min(u, 1 - u), std::min(v, 1 - v));
+                float crack = std::fabs(std::sin(u * 17 + std::sin(v * 11) * 3)) < 0.18f ? 0.55f : 1.0f;
+                return (e < 0.07f ? 0.5f : 1.0f) * crack;
+            });
+            break;
+        case 7:  // candy: diagonal stripes
+            tex = Pattern("BrickCandy", 32, [](float u, float v) {
+                float e = std::min(std::min(u, 1 - u), std::min(v, 1 - v));
+                return e < 0.07f ? 0.7f : (std::fmod(u + v, 0.5f) < 0.25f ? 1.0f : 0.8f);
+            });
+            break;
+        case 10:  // marble: faint veins
+            tex = Pattern("BrickMarble", 32, [](float u, float v) {
+                float e = std::min(std::min(u, 1 - u), std::min(v, 1 - v));
+                float vein =
+                    std::fabs(std::sin(u * 9 + v * 5 + std::sin(v * 13) * 1.5f)) < 0.1f ? 0.78f : 1.0f;
+                return (e < 0.07f ? 0.72f : 1.0f) * vein;
+            });
+            break;
+        case 11:
+            m->SetEmission({0.30f, 0.05f, 0.45f, 1});
+            break;
+        default:
+            break;
     }
     m->SetMainTexture(tex);
     return m;
@@ -119,36 +129,45 @@ MaterialPtr MakeCostume(int n) {
         m->SetColor({1, 1, 1, 1});
     };
     switch (n) {
-    case 2: m->SetEmission({0.06f, 0.06f, 0.08f, 1}); break;
-    case 3: m->SetEmission({0.30f, 0.20f, 0.0f, 1}); break;
-    case 4:
-        patterned(TwoTone("Camo", 16, base, {0.62f, 0.56f, 0.34f, 1}, [](float u, float v) {
-            return Hash(std::floor(u * 4), std::floor(v * 4)) > 0.5f;
-        }));
-        break;
-    case 5:
-        patterned(TwoTone("Zebra", 16, base, {0.08f, 0.08f, 0.10f, 1},
-                          [](float u, float v) { return std::fmod(v + 0.15f * u, 0.34f) < 0.15f; }));
-        break;
-    case 6:
-        patterned(TwoTone("Dots", 16, base, {1, 1, 1, 1}, [](float u, float v) {
-            float du = std::fmod(u, 0.5f) - 0.25f, dv = std::fmod(v, 0.5f) - 0.25f;
-            return du * du + dv * dv < 0.012f;
-        }));
-        break;
-    case 7:
-        m->SetEmission({0.42f, 0.08f, 0.0f, 1});
-        patterned(TwoTone("Embers", 16, base, {0.45f, 0.10f, 0.05f, 1}, [](float u, float v) {
-            return std::fabs(std::sin(u * 14 + std::sin(v * 9) * 2)) < 0.25f;
-        }));
-        break;
-    case 8: m->SetEmission({0.08f, 0.14f, 0.20f, 1}); break;
-    case 9: patterned(Texture::Checker(16, 4, base, {0.10f, 0.10f, 0.12f, 1})); break;
-    case 10:
-        patterned(TwoTone("Royal", 16, base, Palette::Gold,
-                          [](float u, float) { return std::fmod(u, 0.5f) < 0.12f; }));
-        break;
-    default: break;
+        case 2:
+            m->SetEmission({0.06f, 0.06f, 0.08f, 1});
+            break;
+        case 3:
+            m->SetEmission({0.30f, 0.20f, 0.0f, 1});
+            break;
+        case 4:
+            patterned(TwoTone("Camo", 16, base, {0.62f, 0.56f, 0.34f, 1}, [](float u, float v) {
+                return Hash(std::floor(u * 4), std::floor(v * 4)) > 0.5f;
+            }));
+            break;
+        case 5:
+            patterned(TwoTone("Zebra", 16, base, {0.08f, 0.08f, 0.10f, 1},
+                              [](float u, float v) { return std::fmod(v + 0.15f * u, 0.34f) < 0.15f; }));
+            break;
+        case 6:
+            patterned(TwoTone("Dots", 16, base, {1, 1, 1, 1}, [](float u, float v) {
+                float du = std::fmod(u, 0.5f) - 0.25f, dv = std::fmod(v, 0.5f) - 0.25f;
+                return du * du + dv * dv < 0.012f;
+            }));
+            break;
+        case 7:
+            m->SetEmission({0.42f, 0.08f, 0.0f, 1});
+            patterned(TwoTone("Embers", 16, base, {0.45f, 0.10f, 0.05f, 1}, [](float u, float v) {
+                return std::fabs(std::sin(u * 14 + std::sin(v * 9) * 2)) < 0.25f;
+            }));
+            break;
+        case 8:
+            m->SetEmission({0.08f, 0.14f, 0.20f, 1});
+            break;
+        case 9:
+            patterned(Texture::Checker(16, 4, base, {0.10f, 0.10f, 0.12f, 1}));
+            break;
+        case 10:
+            patterned(TwoTone("Royal", 16, base, Palette::Gold,
+                              [](float u, float) { return std::fmod(u, 0.5f) < 0.12f; }));
+            break;
+        default:
+            break;
     }
     return m;
 }
@@ -191,7 +210,8 @@ MaterialPtr ModelMaterials::Get(std::string_view name) {
     }
     if (int n = NumberAfter(name, kBrickSkinPrefix); n >= 0 && n < kBrickSkinCount)
         return Remember(MakeBrickSkin(n));
-    if (int n = NumberAfter(name, kCostumePrefix); n >= 0 && n < kCostumeCount) return Remember(MakeCostume(n));
+    if (int n = NumberAfter(name, kCostumePrefix); n >= 0 && n < kCostumeCount)
+        return Remember(MakeCostume(n));
     return nullptr;
 }
 

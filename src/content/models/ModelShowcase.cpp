@@ -21,6 +21,7 @@
 #include "platform/core/Scene.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Outline.h"
 #include "platform/render/WorldText.h"
 
 using namespace platform;
@@ -28,7 +29,8 @@ using namespace platform;
 namespace {
 
 void Label(GameObject& g, const std::string& text, float size = 17, float below = 0.35f) {
-    auto* holder = ModelKit::Node(g.name() + " Label", nullptr, g.transform().position() + Vector3(0, 0, -below));
+    auto* holder =
+        ModelKit::Node(g.name() + " Label", nullptr, g.transform().position() + Vector3(0, 0, -below));
     auto* t = holder->AddComponent<WorldText>();
     t->text = text;
     t->size = size;
@@ -60,7 +62,9 @@ GameObject* Fighter(const Vector3& at, const Color& team, int costume, int hat, 
     o.team = team;
     o.costume = costume;
     o.hat = hat;
-    return Place(FighterModel::Build(o), at, yaw);
+    auto* f = Place(FighterModel::Build(o), at, yaw);
+    f->GetComponent<Outline>()->SetEnabled(true);  // as in battle
+    return f;
 }
 
 // An island under the whole layout, with the sea round it.
@@ -68,7 +72,8 @@ void Ground(float radius, float depth, const Vector3& centre) {
     auto outline = WorldModels::BlobOutline(radius, depth, 22, 4);
     for (auto& p : outline) p += Vector2(centre.x, centre.z);
     WorldModels::BuildIsland(outline, 2.4f);
-    WorldModels::BuildWater(320, 40)->transform().SetPosition({centre.x, WorldModels::kWaterLevel, centre.z + 30});
+    WorldModels::BuildWater(320, 40)->transform().SetPosition(
+        {centre.x, WorldModels::kWaterLevel, centre.z + 30});
 }
 
 void Archers(GameObject& castle, int level, const Color& owner, int costume, int hat) {
@@ -86,8 +91,8 @@ void Archers(GameObject& castle, int level, const Color& owner, int costume, int
 
 void ModelShowcase::BuildOverview() {
     BattleLook::Apply();
-    const Vector3 target{0, 0, -2};
-    BattleLook::MakeCamera(target, 34, 55);
+    const Vector3 target{0, 0, 0};
+    BattleLook::MakeCamera(target, 35, 55);
     Ground(18, 27, {0, 0, 2});
 
     // Nearest row: bricks, a pile, the power-ups, a range ring, an arrow and a bomb.
@@ -100,9 +105,9 @@ void ModelShowcase::BuildOverview() {
     for (int k = 0; k < PowerUpModels::kKinds; ++k)
         Label(*Place(PowerUpModels::Build(k), {-2.6f + 1.9f * static_cast<float>(k), 0, z - 0.3f}),
               PowerUpModels::Name(k), 15, 0.9f);
-    auto* bomb = Place(SiegeModels::BuildFuseBomb(), {7.6f, 0, z});
+    auto* bomb = Place(SiegeModels::BuildFuseBomb(), {7.0f, 0, z});
     Label(*bomb, "bomb", 17, 1.2f);
-    auto* arrow = Place(SiegeModels::BuildArrow(), {9.8f, 0.3f, z}, -35);
+    auto* arrow = Place(SiegeModels::BuildArrow(), {9.0f, 0.3f, z}, -35);
     Label(*arrow, "arrow", 17, 0.6f);
 
     // Fighters in the six team colours, carrying, running, crouching, throwing; archers.
@@ -110,7 +115,8 @@ void ModelShowcase::BuildOverview() {
     const char* states[] = {"Run", "Crouch", "Idle", "Throw", "Run", "Dance"};
     for (int t = 0; t < Palette::kTeamCount; ++t) {
         const Color team = Palette::Team(t);
-        auto* f = Fighter({-9.0f + 2.6f * static_cast<float>(t), 0, z}, team, t * 2 % 11, t == 0 ? 0 : t * 2 + 1);
+        auto* f =
+            Fighter({-9.0f + 2.6f * static_cast<float>(t), 0, z}, team, t * 2 % 11, t == 0 ? 0 : t * 2 + 1);
         Load(*f, t % 3 == 0 ? 8 : t % 3 == 1 ? 4 : 0, team);
         auto* anim = f->GetComponent<Animator>();
         anim->Play(states[t]);
@@ -119,12 +125,12 @@ void ModelShowcase::BuildOverview() {
         if (std::string(states[t]) == "Dance") anim->SetBool("Dance", true);
         if (t == 0) Label(*f, "fighters", 17, 1.0f);
     }
-    auto* archer = Place(SiegeModels::BuildArcher(Palette::Hero, 0, 0), {7.2f, 0, z}, 180);
+    auto* archer = Place(SiegeModels::BuildArcher(Palette::Hero, 0, 0), {6.0f, 0, z}, 180);
     archer->GetComponent<Animator>()->SetBool("Fire", true);
     Label(*archer, "archer", 16, 0.8f);
-    Place(SiegeModels::BuildArcher(Palette::Red, 3, 2), {8.8f, 0, z}, 180);
-    auto* ring = RangeRing::Build(1.6f);
-    ring->transform().SetPosition({11.0f, 0.04f, z});
+    Place(SiegeModels::BuildArcher(Palette::Red, 3, 2), {7.3f, 0, z}, 180);
+    auto* ring = RangeRing::Build(1.3f);
+    ring->transform().SetPosition({9.3f, 0.04f, z});
     Label(*ring, "range", 16, 0.4f);
 
     // Siege engines and the island's props.
@@ -142,10 +148,10 @@ void ModelShowcase::BuildOverview() {
     Place(WorldModels::BuildBarrel(), {8.6f, 0, z + 0.7f});
 
     // The six castle levels, neutral and owned.
-    const Color owners[6] = {Palette::Neutral, Palette::Hero,   Palette::Red,
+    const Color owners[6] = {Palette::Neutral, Palette::Hero,  Palette::Red,
                              Palette::Yellow,  Palette::Green, Palette::Purple};
     const Vector3 at[6] = {{-9.5f, 0, 2.5f}, {-1.5f, 0, 2.5f}, {7.5f, 0, 2.5f},
-                           {-12, 0, 15},     {0, 0, 15},       {12.5f, 0, 15}};
+                           {-11, 0, 15},     {0, 0, 15},       {10.8f, 0, 15}};
     for (int l = 1; l <= CastleModel::kLevels; ++l) {
         auto* c = Place(CastleModel::Build(l, owners[l - 1]), at[l - 1]);
         Label(*c, "castle " + std::to_string(l), 18, CastleModel::HalfSize(l) + 0.6f);
@@ -154,10 +160,12 @@ void ModelShowcase::BuildOverview() {
 
 void ModelShowcase::BuildCastles() {
     BattleLook::Apply();
-    BattleLook::MakeCamera({0, 0, 1}, 30, 55);
+    BattleLook::MakeCamera({0, 0, 3.5f}, 28, 55);
     Ground(15, 24, {0, 0, 4});
-    const Color owners[6] = {Palette::Hero, Palette::Red, Palette::Yellow, Palette::Green, Palette::Purple, Palette::Orange};
-    const Vector3 at[6] = {{-4.5f, 0, -9}, {4.5f, 0, -9}, {-5.5f, 0, 1}, {5.5f, 0, 1}, {-6, 0, 13}, {6.5f, 0, 13}};
+    const Color owners[6] = {Palette::Hero,  Palette::Red,    Palette::Yellow,
+                             Palette::Green, Palette::Purple, Palette::Orange};
+    const Vector3 at[6] = {{-4.5f, 0, -9}, {4.5f, 0, -9}, {-5.5f, 0, 1},
+                           {5.5f, 0, 1},   {-6, 0, 13},   {6.5f, 0, 13}};
     for (int l = 1; l <= CastleModel::kLevels; ++l) {
         auto* c = Place(CastleModel::Build(l, owners[l - 1]), at[l - 1]);
         Archers(*c, l, owners[l - 1], 0, 0);
@@ -167,47 +175,46 @@ void ModelShowcase::BuildCastles() {
 
 void ModelShowcase::BuildFighters() {
     BattleLook::Apply();
-    BattleLook::MakeCamera({0, 0, 0.5f}, 13, 48, 55);
+    BattleLook::MakeCamera({0, 0, 1}, 14, 50, 60);
     Ground(14, 14, {0, 0, 1});
-    // Fifteen hats in the hero's colour, then eleven costumes on red fighters.
+    // Fifteen hats in the hero's colour, then eleven costumes on red fighters, five a row.
+    auto at = [](int i) {
+        return Vector3(-3.2f + 1.6f * static_cast<float>(i % 5), 0, 8.0f - 2.8f * static_cast<float>(i / 5));
+    };
     for (int h = 0; h < HatModels::kCount; ++h) {
-        int row = h / 5, col = h % 5;
-        auto* f = Fighter({-3.4f + 1.7f * static_cast<float>(col), 0, 7.0f - 2.2f * static_cast<float>(row)},
-                          Palette::Hero, 0, h, 180);
+        auto* f = Fighter(at(h), Palette::Hero, 0, h, 180);
         f->GetComponent<Animator>()->speed = 0;
-        Label(*f, std::to_string(h) + " " + HatModels::Name(h), 14, 0.5f);
+        Label(*f, std::to_string(h) + " " + HatModels::Name(h), 13, 0.8f);
     }
     for (int c = 0; c < ModelMaterials::kCostumeCount; ++c) {
-        int row = c / 4, col = c % 4;
-        auto* f = Fighter({-2.7f + 1.8f * static_cast<float>(col), 0, -0.8f - 2.2f * static_cast<float>(row)},
-                          Palette::Red, c, 0, 180);
+        auto* f = Fighter(at(HatModels::kCount + c), Palette::Red, c, 0, 180);
         f->GetComponent<Animator>()->speed = 0;
-        Label(*f, "skin " + std::to_string(c), 14, 0.5f);
+        Label(*f, "skin " + std::to_string(c), 13, 0.8f);
     }
 }
 
 void ModelShowcase::BuildPoses() {
     BattleLook::Apply();
-    BattleLook::MakeCamera({0, 0, 0.5f}, 13, 50, 55);
+    BattleLook::MakeCamera({0, 0, 1}, 14, 50, 60);
     Ground(14, 14, {0, 0, 1});
     // Each state held where it shows best: wind-ups just before the release.
     const std::vector<std::pair<const char*, float>> states{
-        {"Idle", 0.2f},   {"Run", 0.25f},    {"Crouch", 0.5f}, {"Throw", 0.4f}, {"Hit1", 0.5f},   {"Hit2", 0.5f},
-        {"Die", 0.95f},   {"GetUp", 0.45f},  {"Dance", 0.25f}, {"Victory", 0.5f}, {"2", 0.4f},    {"3", 0.4f},
-        {"4", 0.4f},      {"5", 0.4f},       {"6", 0.4f},      {"7", 0.4f},     {"8", 0.55f},   {"9", 0.5f},
-        {"10", 0.4f},     {"11", 0.55f},     {"12", 0.4f},     {"13", 0.6f}};
+        {"Idle", 0.2f}, {"Run", 0.25f},   {"Crouch", 0.5f}, {"Throw", 0.4f},   {"Hit1", 0.5f}, {"Hit2", 0.5f},
+        {"Die", 0.95f}, {"GetUp", 0.45f}, {"Dance", 0.25f}, {"Victory", 0.5f}, {"2", 0.4f},    {"3", 0.4f},
+        {"4", 0.4f},    {"5", 0.4f},      {"6", 0.4f},      {"7", 0.4f},       {"8", 0.55f},   {"9", 0.5f},
+        {"10", 0.4f},   {"11", 0.55f},    {"12", 0.4f},     {"13", 0.6f}};
     for (size_t i = 0; i < states.size(); ++i) {
         int row = static_cast<int>(i) / 4, col = static_cast<int>(i) % 4;
         Color team = Palette::Team(static_cast<int>(i));
-        auto* f = Fighter({-3.3f + 2.2f * static_cast<float>(col), 0, 7.4f - 2.3f * static_cast<float>(row)}, team,
-                          0, 0, 200);
+        auto* f = Fighter({-3.0f + 2.0f * static_cast<float>(col), 0, 8.0f - 2.8f * static_cast<float>(row)},
+                          team, 0, 0, 200);
         Load(*f, 3, team);
         auto* anim = f->GetComponent<Animator>();
         anim->speed = 0;
         const std::string name = states[i].first;
         bool hit = name == "Hit1" || name == "Hit2";
         anim->Play(name, hit ? 1 : 0, states[i].second);
-        Label(*f, name, 15, 0.5f);
+        Label(*f, name, 14, 0.8f);
     }
 }
 

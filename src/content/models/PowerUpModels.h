@@ -26,9 +26,9 @@ public:
 class Hover : public platform::Component {
 public:
     float bobHeight = 0.12f;
-    float bobSpeed = 2.4f;     // radians per second
+    float bobSpeed = 2.4f;  // radians per second
     float swayDegrees = 28;
-    float swaySpeed = 1.7f;    // radians per second
+    float swaySpeed = 1.7f;  // radians per second
     float phase = 0;
 
 protected:

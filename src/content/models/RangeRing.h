@@ -26,7 +26,8 @@ public:
 
     static void Fill(platform::GameObject& root, float radius, float width = 0.14f,
                      const platform::Color& color = Palette::Ring);
-    static platform::GameObject* Build(float radius, float width = 0.14f, const platform::Color& color = Palette::Ring,
+    static platform::GameObject* Build(float radius, float width = 0.14f,
+                                       const platform::Color& color = Palette::Ring,
                                        platform::Transform* parent = nullptr);
 
 private:

@@ -28,7 +28,7 @@ float Cross2(const Vector2& a, const Vector2& b, const Vector2& c) {
 
 bool InTriangle(const Vector2& p, const Vector2& a, const Vector2& b, const Vector2& c) {
     float d1 = Cross2(a, b, p), d2 = Cross2(b, c, p), d3 = Cross2(c, a, p);
-    bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+    bool neg = d1 < 0 || d2 < 0 || d3<0, pos = d1> 0 || d2 > 0 || d3 > 0;
     return !(neg && pos);
 }
 
@@ -163,7 +163,8 @@ ShapeBuilder& ShapeBuilder::Extrude(const std::vector<Vector2>& outline, float d
     float h = depth * 0.5f;
     std::vector<int> tris = Triangulate(outline);
     for (size_t i = 0; i + 2 < tris.size(); i += 3) {
-        const Vector2 &a = outline[static_cast<size_t>(tris[i])], &b = outline[static_cast<size_t>(tris[i + 1])],
+        const Vector2 &a = outline[static_cast<size_t>(tris[i])],
+                      &b = outline[static_cast<size_t>(tris[i + 1])],
                       &c = outline[static_cast<size_t>(tris[i + 2])];
         Triangle(P(a, -h), P(b, -h), P(c, -h), front, color, slot);
         Triangle(P(a, h), P(b, h), P(c, h), back, color, slot);
@@ -221,7 +222,8 @@ ShapeBuilder& ShapeBuilder::Quad(const Vector3& a, const Vector3& b, const Vecto
     bool flip = glm::dot(n, outward) < 0;
     n = (flip ? -n : n) / len;
     const Vector3 p[4] = {a, flip ? d : b, c, flip ? b : d};
-    const Vector2 t[4] = {{0, 0}, flip ? Vector2(1, 0) : Vector2(0, 1), {1, 1}, flip ? Vector2(0, 1) : Vector2(1, 0)};
+    const Vector2 t[4] = {
+        {0, 0}, flip ? Vector2(1, 0) : Vector2(0, 1), {1, 1}, flip ? Vector2(0, 1) : Vector2(1, 0)};
     Slot& s = SlotAt(slot);
     auto base = static_cast<uint32_t>(s.vertices.size());
     for (int i = 0; i < 4; ++i) {

@@ -29,11 +29,11 @@ public:
     ShapeBuilder& Box(const Vector3& centre, const Vector3& size, const Color& color, int slot = 0,
                       const Vector3& euler = {0, 0, 0});
     // Upright (along y) unless turned.
-    ShapeBuilder& Cylinder(const Vector3& centre, float radius, float height, int segments, const Color& color,
-                           int slot = 0, const Vector3& euler = {0, 0, 0});
+    ShapeBuilder& Cylinder(const Vector3& centre, float radius, float height, int segments,
+                           const Color& color, int slot = 0, const Vector3& euler = {0, 0, 0});
     // A frustum: radius at the bottom and at the top (a top of 0 is a cone).
-    ShapeBuilder& Frustum(const Vector3& centre, float bottomRadius, float topRadius, float height, int segments,
-                          const Color& color, int slot = 0, const Vector3& euler = {0, 0, 0},
+    ShapeBuilder& Frustum(const Vector3& centre, float bottomRadius, float topRadius, float height,
+                          int segments, const Color& color, int slot = 0, const Vector3& euler = {0, 0, 0},
                           float angleOffsetDegrees = 0);
     ShapeBuilder& Cone(const Vector3& centre, float radius, float height, int segments, const Color& color,
                        int slot = 0, const Vector3& euler = {0, 0, 0});
@@ -43,11 +43,11 @@ public:
     // A ridge roof: a triangle of width x and height y, running along z.
     ShapeBuilder& Prism(const Vector3& centre, const Vector3& size, const Color& color, int slot = 0,
                         const Vector3& euler = {0, 0, 0});
-    ShapeBuilder& Sphere(const Vector3& centre, const Vector3& radii, int segments, int rings, const Color& color,
-                         int slot = 0, const Vector3& euler = {0, 0, 0});
+    ShapeBuilder& Sphere(const Vector3& centre, const Vector3& radii, int segments, int rings,
+                         const Color& color, int slot = 0, const Vector3& euler = {0, 0, 0});
     // A flat ring in the xz plane.
-    ShapeBuilder& Ring(const Vector3& centre, float innerRadius, float outerRadius, float height, int segments,
-                       const Color& color, int slot = 0, const Vector3& euler = {0, 0, 0});
+    ShapeBuilder& Ring(const Vector3& centre, float innerRadius, float outerRadius, float height,
+                       int segments, const Color& color, int slot = 0, const Vector3& euler = {0, 0, 0});
     // A polygon in the xy plane (any simple outline, either winding) given depth along z.
     ShapeBuilder& Extrude(const std::vector<Vector2>& outline, float depth, const Vector3& centre,
                           const Color& color, int slot = 0, const Vector3& euler = {0, 0, 0});

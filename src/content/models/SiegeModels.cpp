@@ -47,8 +47,9 @@ const MeshPtr& BallistaStock() {
         b.Box({0, 0, 0.15f}, {0.28f, 0.2f, 2.1f}, Palette::Wood);
         b.Box({0, 0.11f, 0.15f}, {0.08f, 0.03f, 2.0f}, Palette::WoodDark);  // the groove
         b.Box({0, 0, 0.95f}, {0.4f, 0.32f, 0.24f}, Palette::WoodDark);
-        b.Box({0, 0.0f, -0.85f}, {0.5f, 0.14f, 0.14f}, Palette::Iron);       // the winch
-        for (float x : {-0.28f, 0.28f}) b.Cylinder({x, 0, -0.85f}, 0.12f, 0.06f, 6, Palette::WoodDark, 0, {0, 0, 90});
+        b.Box({0, 0.0f, -0.85f}, {0.5f, 0.14f, 0.14f}, Palette::Iron);  // the winch
+        for (float x : {-0.28f, 0.28f})
+            b.Cylinder({x, 0, -0.85f}, 0.12f, 0.06f, 6, Palette::WoodDark, 0, {0, 0, 90});
         // The drawn string, from both bow tips back to the trigger.
         for (float s : {-1.0f, 1.0f}) {
             Vector3 tip{s * 1.18f, 0.05f, 0.62f}, nock{0, 0.05f, -0.45f};
@@ -81,8 +82,7 @@ const MeshPtr& BombBody() {
         ShapeBuilder b(2);
         b.Sphere({0, 0, 0}, {0.5f, 0.5f, 0.5f}, 10, 7, Palette::Iron);
         b.Cylinder({0, 0.5f, 0}, 0.16f, 0.14f, 8, Palette::Metal);
-        b.Ring({0, 0, 0}, 0.44f, 0.53f, 0.14f, 12, kWhite, 1);
-        b.Ring({0, 0.22f, 0}, 0.38f, 0.47f, 0.09f, 12, kWhite, 1);
+        b.Ring({0, 0.05f, 0}, 0.45f, 0.52f, 0.12f, 12, kWhite, 1);
         // The fuse: a short bent cord from the cap.
         b.Cylinder({0.03f, 0.63f, 0}, 0.035f, 0.16f, 5, Palette::Cream, 0, {0, 0, -15});
         b.Cylinder({0.1f, 0.75f, 0}, 0.03f, 0.14f, 5, Palette::Cream, 0, {0, 0, -45});
@@ -144,7 +144,8 @@ const MeshPtr& QuiverMesh() {
         ShapeBuilder b(2);
         b.Cylinder({0, 0, 0}, 0.11f, 0.5f, 6, kWhite, 0);
         b.Cylinder({0, -0.2f, 0}, 0.12f, 0.06f, 6, Palette::WoodDark, 1);
-        for (float x : {-0.04f, 0.04f}) b.Box({x, 0.32f, 0.02f}, {0.05f, 0.14f, 0.1f}, {0.96f, 0.96f, 0.96f, 1}, 1);
+        for (float x : {-0.04f, 0.04f})
+            b.Box({x, 0.32f, 0.02f}, {0.05f, 0.14f, 0.1f}, {0.96f, 0.96f, 0.96f, 1}, 1);
         return b.Build("Quiver");
     }();
     return mesh;
@@ -170,7 +171,8 @@ void SiegeModels::FillBallista(GameObject& root, const Color& owner) {
     ModelKit::Node("DropPoint", &t, {0, 0.5f, 0}, {0, 0, 0}, Vector3(kBallistaLoadRadius));
     auto marker = ModelMaterials::Own("BallistaMarker", Palette::WithAlpha(owner, 0.8f));
     marker->shader = ShaderKind::Unlit;
-    auto* ring = ModelKit::Part("LoadMarker", &t, Mesh::Ring(kBallistaLoadRadius - 0.16f, kBallistaLoadRadius, 0.02f, 32),
+    auto* ring = ModelKit::Part("LoadMarker", &t,
+                                Mesh::Ring(kBallistaLoadRadius - 0.16f, kBallistaLoadRadius, 0.02f, 32),
                                 {marker}, {0, 0.03f, 0});
     tint->Add(ring->GetComponent<MeshRenderer>(), 0);
     tint->SetColor(owner);
@@ -184,8 +186,8 @@ GameObject* SiegeModels::BuildBallista(const Color& owner, Transform* parent) {
 
 void SiegeModels::FillFuseBomb(GameObject& root) {
     auto glow = ModelMaterials::Own("FuseBombBand", {0.55f, 0.12f, 0.10f, 1});
-    auto* body = ModelKit::Part("Body", &root.transform(), BombBody(), {ModelMaterials::VertexColored(), glow},
-                                {0, 0.5f, 0});
+    auto* body = ModelKit::Part("Body", &root.transform(), BombBody(),
+                                {ModelMaterials::VertexColored(), glow}, {0, 0.5f, 0});
     auto* fuse = ModelKit::Node("Fuse", &body->transform(), {0.15f, 0.82f, 0});
     auto sparkMat = ModelMaterials::Shared("Models/Spark", {1, 1, 1, 1}, ShaderKind::Unlit);
     ModelKit::Part("Spark", &fuse->transform(), SparkMesh(), {sparkMat})->SetActive(false);
@@ -212,13 +214,15 @@ void SiegeModels::FillArcher(GameObject& root, const Color& owner, int costume, 
     if (Transform* hand = ModelKit::Find(root.transform(), "ArmL Mesh")) {
         auto* bow = ModelKit::Part("Bow", hand, BowMesh(), {painted}, {0, -0.22f, 0.02f});
         // The dummy arrow lies along the arm, which points at the target while shooting.
-        auto* fake = ModelKit::Part("ArrowFake", &bow->transform(), ArrowMesh(), {painted}, {0, -0.2f, 0}, {90, 0, 0});
+        auto* fake =
+            ModelKit::Part("ArrowFake", &bow->transform(), ArrowMesh(), {painted}, {0, -0.2f, 0}, {90, 0, 0});
         fake->SetActive(false);
     }
     if (Transform* body = ModelKit::Find(root.transform(), "Body")) {
         auto* look = root.GetComponent<FighterLook>();
-        auto* quiver = ModelKit::Part("Quiver", body, QuiverMesh(), {look->body()->sharedMaterials()[0], painted},
-                                      {0.14f, 0.38f, -0.24f}, {-20, 0, -15});
+        auto* quiver =
+            ModelKit::Part("Quiver", body, QuiverMesh(), {look->body()->sharedMaterials()[0], painted},
+                           {0.14f, 0.38f, -0.24f}, {-20, 0, -15});
         look->AddTeamPart(quiver->GetComponent<MeshRenderer>());
     }
 }

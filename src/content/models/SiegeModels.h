@@ -21,14 +21,16 @@ public:
     using Color = platform::Color;
 
     static void FillBallista(GameObject& root, const Color& owner = Palette::Neutral);
-    static GameObject* BuildBallista(const Color& owner = Palette::Neutral, platform::Transform* parent = nullptr);
+    static GameObject* BuildBallista(const Color& owner = Palette::Neutral,
+                                     platform::Transform* parent = nullptr);
     static constexpr float kBallistaLoadRadius = 2.2f;
 
     static void FillFuseBomb(GameObject& root);
     static GameObject* BuildFuseBomb(platform::Transform* parent = nullptr);
 
     // An archer in the owner's colour, costume and hat (both clamped).
-    static void FillArcher(GameObject& root, const Color& owner = Palette::Neutral, int costume = 0, int hat = 0);
+    static void FillArcher(GameObject& root, const Color& owner = Palette::Neutral, int costume = 0,
+                           int hat = 0);
     static GameObject* BuildArcher(const Color& owner = Palette::Neutral, int costume = 0, int hat = 0,
                                    platform::Transform* parent = nullptr);
     static constexpr float kArcherScale = 0.62f;

@@ -38,8 +38,8 @@ Vector3 At(const Vector2& p, float y) {
 }
 
 // Quads between two loops of the same length (inner first), each with its own colour.
-void Band(ShapeBuilder& b, const std::vector<Vector2>& inner, float yIn, const std::vector<Vector2>& outer, float yOut,
-          const Color& inColor, const Color& outColor, uint32_t seed) {
+void Band(ShapeBuilder& b, const std::vector<Vector2>& inner, float yIn, const std::vector<Vector2>& outer,
+          float yOut, const Color& inColor, const Color& outColor, uint32_t seed) {
     const size_t n = inner.size();
     for (size_t i = 0; i < n; ++i) {
         size_t j = (i + 1) % n;
@@ -47,8 +47,10 @@ void Band(ShapeBuilder& b, const std::vector<Vector2>& inner, float yIn, const s
         Vector3 outward{mid.x, 1.5f, mid.y};
         float t = Noise(seed, static_cast<float>(i));
         // Two triangles, so a bent band stays flat-shaded and the colours may differ a little.
-        b.Triangle(At(inner[i], yIn), At(outer[i], yOut), At(outer[j], yOut), outward, Vary(outColor, 0.03f, t));
-        b.Triangle(At(inner[i], yIn), At(outer[j], yOut), At(inner[j], yIn), outward, Vary(inColor, 0.03f, 1 - t));
+        b.Triangle(At(inner[i], yIn), At(outer[i], yOut), At(outer[j], yOut), outward,
+                   Vary(outColor, 0.03f, t));
+        b.Triangle(At(inner[i], yIn), At(outer[j], yOut), At(inner[j], yIn), outward,
+                   Vary(inColor, 0.03f, 1 - t));
     }
 }
 
@@ -107,8 +109,8 @@ void WorldModels::FillIsland(GameObject& root, const std::vector<Vector2>& outli
     }
     {
         ShapeBuilder b;  // the beach: a gentle strip, then a steeper slope into the water
-        std::vector<Vector2> l0 = Offset(outline, 0.12f), l1 = Offset(outline, w * 0.6f), l2 = Offset(outline, w),
-                             l3 = Offset(outline, w + 2.4f);
+        std::vector<Vector2> l0 = Offset(outline, 0.12f), l1 = Offset(outline, w * 0.6f),
+                             l2 = Offset(outline, w), l3 = Offset(outline, w + 2.4f);
         Band(b, l0, -0.1f, l1, -0.2f, Palette::Sand, Palette::Sand, seed + 2);
         Band(b, l1, -0.2f, l2, -0.48f, Palette::Sand, Palette::SandWet, seed + 3);
         Band(b, l2, -0.48f, l3, -1.2f, Palette::SandWet, Palette::SandWet, seed + 4);
@@ -125,7 +127,8 @@ void WorldModels::FillIsland(GameObject& root, const std::vector<Vector2>& outli
     }
 }
 
-GameObject* WorldModels::BuildIsland(const std::vector<Vector2>& outline, float shoreWidth, Transform* parent) {
+GameObject* WorldModels::BuildIsland(const std::vector<Vector2>& outline, float shoreWidth,
+                                     Transform* parent) {
     auto* g = GameObject::Create("Island", parent);
     FillIsland(*g, outline, shoreWidth);
     return g;
@@ -137,7 +140,8 @@ GameObject* WorldModels::BuildWater(float size, int cells, Transform* parent) {
     const float step = size / static_cast<float>(cells);
     for (int i = 0; i < cells; ++i)
         for (int j = 0; j < cells; ++j) {
-            float x0 = -size / 2 + static_cast<float>(i) * step, z0 = -size / 2 + static_cast<float>(j) * step;
+            float x0 = -size / 2 + static_cast<float>(i) * step,
+                  z0 = -size / 2 + static_cast<float>(j) * step;
             Vector3 a{x0, 0, z0}, c{x0 + step, 0, z0 + step};
             Vector3 p{x0, 0, z0 + step}, q{x0 + step, 0, z0};
             float n1 = Noise(3, static_cast<float>(i), static_cast<float>(j) + 0.5f);
@@ -175,40 +179,41 @@ GameObject* WorldModels::BuildTree(int kind, uint32_t seed, Transform* parent) {
     float k = 0.85f + 0.3f * Noise(seed, 2.5f);
     float turn = Noise(seed, 4.5f) * 360;
     switch (std::clamp(kind, 0, 2)) {
-    case 0:
-        b.Cylinder({0, 0.35f, 0}, 0.16f, 0.7f, 6, Palette::WoodDark);
-        b.Cone({0, 1.15f, 0}, 0.95f, 1.15f, 7, Palette::Foliage, 0, {0, turn, 0});
-        b.Cone({0, 1.7f, 0}, 0.72f, 1.0f, 7, Palette::FoliageLight, 0, {0, turn + 25, 0});
-        b.Cone({0, 2.2f, 0}, 0.48f, 0.85f, 7, Palette::Foliage, 0, {0, turn + 50, 0});
-        break;
-    case 1:
-        b.Frustum({0, 0.55f, 0}, 0.2f, 0.13f, 1.1f, 6, Palette::Wood);
-        b.Sphere({0, 1.65f, 0}, {0.8f, 0.7f, 0.8f}, 7, 5, Palette::FoliageLight, 0, {0, turn, 0});
-        b.Sphere({0.45f, 1.35f, 0.25f}, {0.5f, 0.45f, 0.5f}, 6, 4, Palette::Foliage, 0, {0, turn, 0});
-        b.Sphere({-0.4f, 1.4f, -0.25f}, {0.5f, 0.45f, 0.5f}, 6, 4, Palette::Foliage, 0, {0, turn, 0});
-        break;
-    default: {
-        // A leaning palm: its trunk in bent segments, its fronds drooping all round.
-        Vector3 p{0, 0, 0};
-        for (int i = 0; i < 5; ++i) {
-            float lean = 6.0f + 5.0f * static_cast<float>(i);
-            Vector3 dir = math::Rotate(math::Euler(lean, 0, 0), math::Up);
-            b.Frustum(p + dir * 0.24f, 0.15f - 0.015f * static_cast<float>(i), 0.13f - 0.015f * static_cast<float>(i), 0.5f,
-                      6, i % 2 ? Palette::Wood : Palette::WoodDark, 0, {lean, 0, 0});
-            p += dir * 0.48f;
+        case 0:
+            b.Cylinder({0, 0.35f, 0}, 0.16f, 0.7f, 6, Palette::WoodDark);
+            b.Cone({0, 1.15f, 0}, 0.95f, 1.15f, 7, Palette::Foliage, 0, {0, turn, 0});
+            b.Cone({0, 1.7f, 0}, 0.72f, 1.0f, 7, Palette::FoliageLight, 0, {0, turn + 25, 0});
+            b.Cone({0, 2.2f, 0}, 0.48f, 0.85f, 7, Palette::Foliage, 0, {0, turn + 50, 0});
+            break;
+        case 1:
+            b.Frustum({0, 0.55f, 0}, 0.2f, 0.13f, 1.1f, 6, Palette::Wood);
+            b.Sphere({0, 1.65f, 0}, {0.8f, 0.7f, 0.8f}, 7, 5, Palette::FoliageLight, 0, {0, turn, 0});
+            b.Sphere({0.45f, 1.35f, 0.25f}, {0.5f, 0.45f, 0.5f}, 6, 4, Palette::Foliage, 0, {0, turn, 0});
+            b.Sphere({-0.4f, 1.4f, -0.25f}, {0.5f, 0.45f, 0.5f}, 6, 4, Palette::Foliage, 0, {0, turn, 0});
+            break;
+        default: {
+            // A leaning palm: its trunk in bent segments, its fronds drooping all round.
+            Vector3 p{0, 0, 0};
+            for (int i = 0; i < 5; ++i) {
+                float lean = 6.0f + 5.0f * static_cast<float>(i);
+                Vector3 dir = math::Rotate(math::Euler(lean, 0, 0), math::Up);
+                b.Frustum(p + dir * 0.24f, 0.15f - 0.015f * static_cast<float>(i),
+                          0.13f - 0.015f * static_cast<float>(i), 0.5f, 6,
+                          i % 2 ? Palette::Wood : Palette::WoodDark, 0, {lean, 0, 0});
+                p += dir * 0.48f;
+            }
+            for (int i = 0; i < 6; ++i) {
+                float yaw = 60.0f * static_cast<float>(i) + turn;
+                Vector3 out = math::Rotate(math::Euler(0, yaw, 0), math::Forward);
+                b.Box(p + out * 0.45f + Vector3(0, -0.08f, 0), {0.28f, 0.04f, 0.95f},
+                      i % 2 ? Palette::Foliage : Palette::FoliageLight, 0, {22, yaw, 0});
+            }
+            for (float a : {0.0f, 120.0f, 240.0f}) {
+                Vector3 out = math::Rotate(math::Euler(0, a, 0), math::Forward) * 0.12f;
+                b.Sphere(p + out + Vector3(0, -0.12f, 0), {0.09f, 0.09f, 0.09f}, 5, 3, Palette::WoodDark);
+            }
+            break;
         }
-        for (int i = 0; i < 6; ++i) {
-            float yaw = 60.0f * static_cast<float>(i) + turn;
-            Vector3 out = math::Rotate(math::Euler(0, yaw, 0), math::Forward);
-            b.Box(p + out * 0.45f + Vector3(0, -0.08f, 0), {0.28f, 0.04f, 0.95f}, i % 2 ? Palette::Foliage : Palette::FoliageLight,
-                  0, {22, yaw, 0});
-        }
-        for (float a : {0.0f, 120.0f, 240.0f}) {
-            Vector3 out = math::Rotate(math::Euler(0, a, 0), math::Forward) * 0.12f;
-            b.Sphere(p + out + Vector3(0, -0.12f, 0), {0.09f, 0.09f, 0.09f}, 5, 3, Palette::WoodDark);
-        }
-        break;
-    }
     }
     const char* names[] = {"Pine", "Tree", "Palm"};
     return ModelKit::Part(names[std::clamp(kind, 0, 2)], parent, b.Build(names[std::clamp(kind, 0, 2)]),
@@ -227,7 +232,8 @@ GameObject* WorldModels::BuildFence(const Vector3& from, const Vector3& to, Tran
         b.Box({d.x * t, 0.36f, d.z * t}, {0.13f, 0.72f, 0.13f}, Palette::Wood, 0, {0, yaw, 0});
         b.Pyramid({d.x * t, 0.77f, d.z * t}, {0.15f, 0.1f, 0.15f}, Palette::Wood, 0, {0, yaw, 0});
     }
-    for (float y : {0.28f, 0.54f}) b.Box({d.x * 0.5f, y, d.z * 0.5f}, {0.06f, 0.09f, len}, Palette::WoodDark, 0, {0, yaw, 0});
+    for (float y : {0.28f, 0.54f})
+        b.Box({d.x * 0.5f, y, d.z * 0.5f}, {0.06f, 0.09f, len}, Palette::WoodDark, 0, {0, yaw, 0});
     return ModelKit::Part("Fence", parent, b.Build("Fence"), {ModelMaterials::VertexColored()}, from);
 }
 
@@ -247,14 +253,14 @@ void WorldModels::FillCrate(GameObject& root, float size) {
     auto painted = ModelMaterials::VertexColored();
     const float h = size * 0.5f;
     const std::pair<Vector3, Vector3> faces[6] = {
-        {{0, h, -h}, {0, 0, 0}},   {{0, h, h}, {0, 180, 0}},  {{-h, h, 0}, {0, 90, 0}},
+        {{0, h, -h}, {0, 0, 0}},  {{0, h, h}, {0, 180, 0}},   {{-h, h, 0}, {0, 90, 0}},
         {{h, h, 0}, {0, -90, 0}}, {{0, size, 0}, {90, 0, 0}}, {{0, 0, 0}, {-90, 0, 0}},
     };
     for (int i = 0; i < 6; ++i) {
         // Each panel sits a little in, so the edges overlap rather than leave cracks.
         Vector3 inward = math::Normalized(Vector3(0, h, 0) - faces[i].first) * 0.04f * size;
-        ModelKit::Part("Panel" + std::to_string(i), &root.transform(), panel, {painted}, faces[i].first + inward,
-                       faces[i].second, {size, size, size});
+        ModelKit::Part("Panel" + std::to_string(i), &root.transform(), panel, {painted},
+                       faces[i].first + inward, faces[i].second, {size, size, size});
     }
 }
 

@@ -40,8 +40,8 @@ struct Palette {
     static constexpr Color WoodDark{0.44f, 0.28f, 0.15f, 1};
     static constexpr Color Foliage{0.20f, 0.60f, 0.24f, 1};
     static constexpr Color FoliageLight{0.36f, 0.74f, 0.28f, 1};
-    static constexpr Color Stone{0.88f, 0.84f, 0.76f, 1};
-    static constexpr Color StoneDark{0.68f, 0.64f, 0.58f, 1};
+    static constexpr Color Stone{0.93f, 0.86f, 0.72f, 1};
+    static constexpr Color StoneDark{0.74f, 0.66f, 0.54f, 1};
     static constexpr Color Roof{0.78f, 0.36f, 0.24f, 1};
     static constexpr Color Metal{0.50f, 0.52f, 0.56f, 1};
     static constexpr Color Iron{0.20f, 0.21f, 0.24f, 1};

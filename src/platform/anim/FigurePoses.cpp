@@ -42,74 +42,80 @@ Pair Attack(int n) {
     Pair a;
     Pose &w = a.w, &f = a.f;
     switch (n) {
-    case 2:  // overhand with a step
-        w.euler[P::ArmR].x = 160, w.euler[P::Body].y = -30, w.euler[P::Body].x = -8;
-        w.euler[P::LegL].x = -25, w.euler[P::LegR].x = 15, w.euler[P::ArmL].x = -40;
-        f.euler[P::ArmR].x = -75, f.euler[P::Body].y = 28, f.euler[P::Body].x = 20;
-        f.euler[P::LegL].x = -25, f.euler[P::LegR].x = 20, f.euler[P::ArmL].x = 30;
-        break;
-    case 3:  // overhand, left-handed
-        w.euler[P::ArmL].x = 160, w.euler[P::Body].y = 30, w.euler[P::Body].x = -8;
-        w.euler[P::LegR].x = -25, w.euler[P::LegL].x = 15, w.euler[P::ArmR].x = -40;
-        f.euler[P::ArmL].x = -75, f.euler[P::Body].y = -28, f.euler[P::Body].x = 20;
-        f.euler[P::LegR].x = -25, f.euler[P::LegL].x = 20, f.euler[P::ArmR].x = 30;
-        break;
-    case 4:  // side-arm sweep, right
-        w.euler[P::ArmR] = {0, 55, 92}, w.euler[P::Body].y = -38, w.euler[P::ArmL].z = -30;
-        f.euler[P::ArmR] = {0, -85, 92}, f.euler[P::Body].y = 42, f.euler[P::ArmL].z = -30;
-        w.euler[P::LegR].z = 12, f.euler[P::LegL].z = -12;
-        break;
-    case 5:  // side-arm sweep, left
-        w.euler[P::ArmL] = {0, -55, -92}, w.euler[P::Body].y = 38, w.euler[P::ArmR].z = 30;
-        f.euler[P::ArmL] = {0, 85, -92}, f.euler[P::Body].y = -42, f.euler[P::ArmR].z = 30;
-        w.euler[P::LegL].z = -12, f.euler[P::LegR].z = 12;
-        break;
-    case 6:  // underarm bowl, low
-        w.euler[P::ArmR].x = 75, w.euler[P::Body].x = 30, w.euler[P::LegL].x = -35, w.euler[P::LegR].x = 20;
-        Lift(w, -0.12f);
-        f.euler[P::ArmR].x = -130, f.euler[P::Body].x = 5, f.euler[P::LegL].x = -35, f.euler[P::LegR].x = 20;
-        f.euler[P::ArmL].x = 40;
-        Lift(f, -0.06f);
-        break;
-    case 7:  // two hands from behind the head
-        w.euler[P::ArmL].x = w.euler[P::ArmR].x = 170, w.euler[P::Body].x = -22, w.euler[P::Head].x = -15;
-        f.euler[P::ArmL].x = f.euler[P::ArmR].x = -65, f.euler[P::Body].x = 28;
-        f.euler[P::LegL].x = -20, f.euler[P::LegR].x = 10;
-        break;
-    case 8:  // chest pass
-        w.euler[P::ArmL] = {-35, 0, 35}, w.euler[P::ArmR] = {-35, 0, -35}, w.euler[P::Body].x = -10;
-        f.euler[P::ArmL] = {-92, 0, 8}, f.euler[P::ArmR] = {-92, 0, -8}, f.euler[P::Body].x = 18;
-        f.euler[P::LegL].x = -28, f.euler[P::LegR].x = 15;
-        Lift(f, -0.05f, 0.08f);
-        break;
-    case 9:  // wound-up spin: the whole body turns round and lets go
-        w.euler[P::Body].y = -150, w.euler[P::ArmR].z = 85, w.euler[P::ArmL].z = -60;
-        w.euler[P::LegL].z = -15, w.euler[P::LegR].z = 15;
-        f.euler[P::Body].y = 45, f.euler[P::ArmR] = {0, -40, 85}, f.euler[P::ArmL].z = -60;
-        break;
-    case 10:  // jump throw
-        w.euler[P::ArmR].x = 165, w.euler[P::LegL].x = w.euler[P::LegR].x = -55, w.euler[P::Body].x = -10;
-        w.euler[P::ArmL].z = -50;
-        Lift(w, 0.38f);
-        f.euler[P::ArmR].x = -70, f.euler[P::LegL].x = -15, f.euler[P::LegR].x = 10, f.euler[P::Body].x = 22;
-        Lift(f, 0.18f);
-        break;
-    case 11:  // hook over the top
-        w.euler[P::ArmR].z = 75, w.euler[P::Body].z = 15, w.euler[P::Head].z = 10;
-        f.euler[P::ArmR].z = 205, f.euler[P::Body].z = -22, f.euler[P::Head].z = -15, f.euler[P::ArmL].z = -45;
-        f.euler[P::LegR].z = 18;
-        break;
-    case 12:  // overhead slam
-        w.euler[P::ArmL].x = w.euler[P::ArmR].x = -178, w.euler[P::Body].x = -25, w.euler[P::Head].x = -20;
-        Lift(w, 0.06f);
-        f.euler[P::ArmL].x = f.euler[P::ArmR].x = -40, f.euler[P::Body].x = 45, f.euler[P::Head].x = 10;
-        Lift(f, -0.14f);
-        break;
-    default:  // 13: a kick
-        w.euler[P::LegR].x = 55, w.euler[P::ArmL].z = -45, w.euler[P::ArmR].z = 45, w.euler[P::Body].x = 8;
-        f.euler[P::LegR].x = -100, f.euler[P::Body].x = -28, f.euler[P::ArmL] = {-30, 0, -60};
-        f.euler[P::ArmR] = {30, 0, 60};
-        break;
+        case 2:  // overhand with a step
+            w.euler[P::ArmR].x = 160, w.euler[P::Body].y = -30, w.euler[P::Body].x = -8;
+            w.euler[P::LegL].x = -25, w.euler[P::LegR].x = 15, w.euler[P::ArmL].x = -40;
+            f.euler[P::ArmR].x = -75, f.euler[P::Body].y = 28, f.euler[P::Body].x = 20;
+            f.euler[P::LegL].x = -25, f.euler[P::LegR].x = 20, f.euler[P::ArmL].x = 30;
+            break;
+        case 3:  // overhand, left-handed
+            w.euler[P::ArmL].x = 160, w.euler[P::Body].y = 30, w.euler[P::Body].x = -8;
+            w.euler[P::LegR].x = -25, w.euler[P::LegL].x = 15, w.euler[P::ArmR].x = -40;
+            f.euler[P::ArmL].x = -75, f.euler[P::Body].y = -28, f.euler[P::Body].x = 20;
+            f.euler[P::LegR].x = -25, f.euler[P::LegL].x = 20, f.euler[P::ArmR].x = 30;
+            break;
+        case 4:  // side-arm sweep, right
+            w.euler[P::ArmR] = {0, 55, 92}, w.euler[P::Body].y = -38, w.euler[P::ArmL].z = -30;
+            f.euler[P::ArmR] = {0, -85, 92}, f.euler[P::Body].y = 42, f.euler[P::ArmL].z = -30;
+            w.euler[P::LegR].z = 12, f.euler[P::LegL].z = -12;
+            break;
+        case 5:  // side-arm sweep, left
+            w.euler[P::ArmL] = {0, -55, -92}, w.euler[P::Body].y = 38, w.euler[P::ArmR].z = 30;
+            f.euler[P::ArmL] = {0, 85, -92}, f.euler[P::Body].y = -42, f.euler[P::ArmR].z = 30;
+            w.euler[P::LegL].z = -12, f.euler[P::LegR].z = 12;
+            break;
+        case 6:  // underarm bowl, low
+            w.euler[P::ArmR].x = 75, w.euler[P::Body].x = 30, w.euler[P::LegL].x = -35,
+            w.euler[P::LegR].x = 20;
+            Lift(w, -0.12f);
+            f.euler[P::ArmR].x = -130, f.euler[P::Body].x = 5, f.euler[P::LegL].x = -35,
+            f.euler[P::LegR].x = 20;
+            f.euler[P::ArmL].x = 40;
+            Lift(f, -0.06f);
+            break;
+        case 7:  // two hands from behind the head
+            w.euler[P::ArmL].x = w.euler[P::ArmR].x = 170, w.euler[P::Body].x = -22, w.euler[P::Head].x = -15;
+            f.euler[P::ArmL].x = f.euler[P::ArmR].x = -65, f.euler[P::Body].x = 28;
+            f.euler[P::LegL].x = -20, f.euler[P::LegR].x = 10;
+            break;
+        case 8:  // chest pass
+            w.euler[P::ArmL] = {-35, 0, 35}, w.euler[P::ArmR] = {-35, 0, -35}, w.euler[P::Body].x = -10;
+            f.euler[P::ArmL] = {-92, 0, 8}, f.euler[P::ArmR] = {-92, 0, -8}, f.euler[P::Body].x = 18;
+            f.euler[P::LegL].x = -28, f.euler[P::LegR].x = 15;
+            Lift(f, -0.05f, 0.08f);
+            break;
+        case 9:  // wound-up spin: the whole body turns round and lets go
+            w.euler[P::Body].y = -150, w.euler[P::ArmR].z = 85, w.euler[P::ArmL].z = -60;
+            w.euler[P::LegL].z = -15, w.euler[P::LegR].z = 15;
+            f.euler[P::Body].y = 45, f.euler[P::ArmR] = {0, -40, 85}, f.euler[P::ArmL].z = -60;
+            break;
+        case 10:  // jump throw
+            w.euler[P::ArmR].x = 165, w.euler[P::LegL].x = w.euler[P::LegR].x = -55, w.euler[P::Body].x = -10;
+            w.euler[P::ArmL].z = -50;
+            Lift(w, 0.38f);
+            f.euler[P::ArmR].x = -70, f.euler[P::LegL].x = -15, f.euler[P::LegR].x = 10,
+            f.euler[P::Body].x = 22;
+            Lift(f, 0.18f);
+            break;
+        case 11:  // hook over the top
+            w.euler[P::ArmR].z = 75, w.euler[P::Body].z = 15, w.euler[P::Head].z = 10;
+            f.euler[P::ArmR].z = 205, f.euler[P::Body].z = -22, f.euler[P::Head].z = -15,
+            f.euler[P::ArmL].z = -45;
+            f.euler[P::LegR].z = 18;
+            break;
+        case 12:  // overhead slam
+            w.euler[P::ArmL].x = w.euler[P::ArmR].x = -178, w.euler[P::Body].x = -25,
+            w.euler[P::Head].x = -20;
+            Lift(w, 0.06f);
+            f.euler[P::ArmL].x = f.euler[P::ArmR].x = -40, f.euler[P::Body].x = 45, f.euler[P::Head].x = 10;
+            Lift(f, -0.14f);
+            break;
+        default:  // 13: a kick
+            w.euler[P::LegR].x = 55, w.euler[P::ArmL].z = -45, w.euler[P::ArmR].z = 45,
+            w.euler[P::Body].x = 8;
+            f.euler[P::LegR].x = -100, f.euler[P::Body].x = -28, f.euler[P::ArmL] = {-30, 0, -60};
+            f.euler[P::ArmR] = {30, 0, 60};
+            break;
     }
     return a;
 }

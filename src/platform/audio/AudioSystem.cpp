@@ -171,13 +171,30 @@ int AudioSystem::activeVoiceCount() const {
 
 void AudioSystem::MixVoice(Voice& v, float* out, int frames, float busGain) {
     const AudioClip& clip = *v.clip;
-    const float* data = clip.data().data();
     const int n = clip.samples();
     const int ch = clip.channels();
     const double step =
         std::clamp(v.params.pitch, 0.05f, 8.0f) * double(clip.frequency()) / settings_.sampleRate;
     const float targetL = v.params.gainLeft * v.scale * busGain;
     const float targetR = v.params.gainRight * v.scale * busGain;
+    if (!clip.ready()) {
+        // Samples still being synthesised: the voice runs on in silence (never waiting
+        // here), so it ends when it would have and joins in where it is once they come.
+        double pos = v.position + step * frames;
+        if (pos >= n) {
+            if (v.params.loop) {
+                pos = std::fmod(pos, double(n));
+            } else {
+                v.active = false;
+                v.clip.reset();
+            }
+        }
+        v.position = pos;
+        v.curLeft = targetL;
+        v.curRight = targetR;
+        return;
+    }
+    const float* data = clip.data().data();
     // Ramp gain changes over the block so volume and pan moves do not click.
     const float dL = (targetL - v.curLeft) / frames, dR = (targetR - v.curRight) / frames;
     double pos = v.position;

@@ -42,10 +42,58 @@ int SoundLibrary::LoadRecipes(const std::filesystem::path& folder) {
             log::Error(Str("[audio] bad sound recipe ", file.string(), ": ", error));
             continue;
         }
-        Add(SoundSynth::Render(recipe));
+        auto clip =
+            AudioClip::Pending(recipe.name, SoundSynth::kSampleRate, 1, SoundSynth::FrameCount(recipe));
+        Add(clip);
+        {
+            std::lock_guard lock(jobsMutex_);
+            jobs_.push_back({std::move(recipe), std::move(clip)});
+        }
         ++made;
     }
+    if (made > 0) {
+        std::lock_guard lock(jobsMutex_);
+        if (!working_ && !jobs_.empty()) {
+            // One that ran out of jobs before has ended, or is about to (it holds no lock).
+            if (worker_.joinable()) worker_.join();
+            working_ = true;
+            worker_ = std::thread([this] { Work(); });
+        }
+    }
     return made;
+}
+
+SoundLibrary::~SoundLibrary() {
+    StopWorker();
+}
+
+void SoundLibrary::StopWorker() {
+    stop_ = true;
+    if (worker_.joinable()) worker_.join();
+    // Whoever still holds these may wait on their samples: give them silence.
+    std::lock_guard lock(jobsMutex_);
+    for (Job& j : jobs_) j.clip->Fill({});
+    jobs_.clear();
+}
+
+void SoundLibrary::Work() {
+    for (;;) {
+        Job job;
+        {
+            std::lock_guard lock(jobsMutex_);
+            if (jobs_.empty() || stop_) {
+                working_ = false;  // the next LoadRecipes joins this thread and starts another
+                return;
+            }
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+        job.clip->Fill(SoundSynth::Synthesise(job.recipe, &stop_));
+    }
+}
+
+void SoundLibrary::WaitUntilSynthesised() {
+    for (auto& [name, clip] : clips_) clip->data();
 }
 
 void SoundLibrary::Add(AudioClipPtr clip) {
@@ -54,7 +102,20 @@ void SoundLibrary::Add(AudioClipPtr clip) {
 
 AudioClipPtr SoundLibrary::Get(std::string_view name) {
     auto it = clips_.find(std::string(name));
-    if (it != clips_.end()) return it->second;
+    if (it != clips_.end()) {
+        if (!it->second->ready()) {
+            // Wanted now: its turn comes before the others still waiting.
+            std::lock_guard lock(jobsMutex_);
+            auto job =
+                std::find_if(jobs_.begin(), jobs_.end(), [&](const Job& j) { return j.clip == it->second; });
+            if (job != jobs_.end() && job != jobs_.begin()) {
+                Job moved = std::move(*job);
+                jobs_.erase(job);
+                jobs_.push_front(std::move(moved));
+            }
+        }
+        return it->second;
+    }
     if (warned_.insert(std::string(name)).second) log::Warn(Str("[audio] no sound named '", name, "'"));
     return nullptr;
 }

@@ -14,44 +14,53 @@ namespace {
 
 using nlohmann::json;
 
-float Num(const json& j, const char* key, float fallback, float lo, float hi) {
+// `at` is the JSON path of the object holding the field ("layers[2]."), so a message
+// names the very field that is wrong.
+float Num(const json& j, const char* key, float fallback, float lo, float hi, const std::string& at = {}) {
     auto it = j.find(key);
     if (it == j.end()) return fallback;
-    if (!it->is_number()) throw std::runtime_error(Str("'", key, "' must be a number"));
+    if (!it->is_number()) throw std::runtime_error(Str("'", at, key, "' must be a number"));
     float v = it->get<float>();
-    if (!std::isfinite(v)) throw std::runtime_error(Str("'", key, "' is not finite"));
+    if (!std::isfinite(v)) throw std::runtime_error(Str("'", at, key, "' is not finite"));
     return std::clamp(v, lo, hi);
 }
 
-SynthLayer::Wave ParseWave(const std::string& w) {
+std::string Text(const json& j, const char* key, const char* fallback, const std::string& at) {
+    auto it = j.find(key);
+    if (it == j.end()) return fallback;
+    if (!it->is_string()) throw std::runtime_error(Str("'", at, key, "' must be a string"));
+    return it->get<std::string>();
+}
+
+SynthLayer::Wave ParseWave(const std::string& w, const std::string& at) {
     if (w == "sine") return SynthLayer::Wave::Sine;
     if (w == "square") return SynthLayer::Wave::Square;
     if (w == "saw") return SynthLayer::Wave::Saw;
     if (w == "triangle") return SynthLayer::Wave::Triangle;
     if (w == "noise") return SynthLayer::Wave::Noise;
-    throw std::runtime_error(Str("unknown wave '", w, "' (sine, square, saw, triangle, noise)"));
+    throw std::runtime_error(Str("'", at, "wave': unknown wave '", w, "' (sine, square, saw, triangle, noise)"));
 }
 
-SynthLayer ParseLayer(const json& j) {
-    if (!j.is_object()) throw std::runtime_error("a layer must be an object");
+SynthLayer ParseLayer(const json& j, const std::string& at) {
+    if (!j.is_object()) throw std::runtime_error(Str("'", at.substr(0, at.size() - 1), "' must be an object"));
     SynthLayer l;
-    l.wave = ParseWave(j.value("wave", std::string("sine")));
-    l.start = Num(j, "start", 0, 0, 10);
-    l.duration = Num(j, "duration", 0.1f, 0.001f, 10);
-    l.freq = Num(j, "freq", 440, 1, 20000);
-    l.freqEnd = j.contains("freqEnd") ? Num(j, "freqEnd", 440, 1, 20000) : -1;
-    l.expSweep = j.value("sweep", std::string("exp")) != "linear";
-    l.amp = Num(j, "amp", 1, 0, 10);
-    l.attack = Num(j, "attack", 0.005f, 0, 10);
-    l.decay = Num(j, "decay", 0.05f, 0, 10);
-    l.sustain = Num(j, "sustain", 1, 0, 1);
-    l.release = Num(j, "release", 0.05f, 0, 10);
-    l.lowpass = Num(j, "lowpass", 0, 0, 24000);
-    l.highpass = Num(j, "highpass", 0, 0, 24000);
-    l.vibratoRate = Num(j, "vibratoRate", 0, 0, 100);
-    l.vibratoDepth = Num(j, "vibratoDepth", 0, 0, 24);
-    l.duty = Num(j, "duty", 0.5f, 0.05f, 0.95f);
-    l.seed = static_cast<uint32_t>(Num(j, "seed", 1, 0, 1e9f));
+    l.wave = ParseWave(Text(j, "wave", "sine", at), at);
+    l.start = Num(j, "start", 0, 0, 10, at);
+    l.duration = Num(j, "duration", 0.1f, 0.001f, 10, at);
+    l.freq = Num(j, "freq", 440, 1, 20000, at);
+    l.freqEnd = j.contains("freqEnd") ? Num(j, "freqEnd", 440, 1, 20000, at) : -1;
+    l.expSweep = Text(j, "sweep", "exp", at) != "linear";
+    l.amp = Num(j, "amp", 1, 0, 10, at);
+    l.attack = Num(j, "attack", 0.005f, 0, 10, at);
+    l.decay = Num(j, "decay", 0.05f, 0, 10, at);
+    l.sustain = Num(j, "sustain", 1, 0, 1, at);
+    l.release = Num(j, "release", 0.05f, 0, 10, at);
+    l.lowpass = Num(j, "lowpass", 0, 0, 24000, at);
+    l.highpass = Num(j, "highpass", 0, 0, 24000, at);
+    l.vibratoRate = Num(j, "vibratoRate", 0, 0, 100, at);
+    l.vibratoDepth = Num(j, "vibratoDepth", 0, 0, 24, at);
+    l.duty = Num(j, "duty", 0.5f, 0.05f, 0.95f, at);
+    l.seed = static_cast<uint32_t>(Num(j, "seed", 1, 0, 1e9f, at));
     return l;
 }
 
@@ -102,7 +111,9 @@ bool SoundSynth::Parse(std::string_view text, std::string name, SoundRecipe& out
                         throw std::runtime_error(Str("'layers[", i, "].notes' holds ", count,
                                                      " notes; a recipe has at most ", kMaxLayers, " layers"));
                 }
-                voiceSeconds += double(count) * std::min(Num(lj, "duration", 0.1f, 0.001f, 10), r.length);
+                voiceSeconds += double(count) * std::min(Num(lj, "duration", 0.1f, 0.001f, 10,
+                                                             Str("layers[", i, "].")),
+                                                         r.length);
             }
             layerCount += count;
             if (layerCount > kMaxLayers)
@@ -117,15 +128,16 @@ bool SoundSynth::Parse(std::string_view text, std::string name, SoundRecipe& out
         for (size_t i = 0; i < layers->size(); ++i) {
             const json& lj = (*layers)[i];
             auto notes = lj.is_object() ? lj.find("notes") : lj.end();
+            const std::string at = Str("layers[", i, "].");
             if (notes == lj.end()) {
-                r.layers.push_back(ParseLayer(lj));
+                r.layers.push_back(ParseLayer(lj, at));
                 continue;
             }
             // A "notes" list is shorthand for a run of equal layers, one per note, `step` apart:
             // the shared settings are read once, each note only sets its pitch and start.
-            const SynthLayer shared = ParseLayer(lj);
-            const float step = Num(lj, "step", 0.08f, 0.001f, 5);
-            const float start = Num(lj, "start", 0, -1e9f, 1e9f);
+            const SynthLayer shared = ParseLayer(lj, at);
+            const float step = Num(lj, "step", 0.08f, 0.001f, 5, at);
+            const float start = Num(lj, "start", 0, -1e9f, 1e9f, at);
             for (size_t n = 0; n < notes->size(); ++n) {
                 const json& note = (*notes)[n];
                 if (!note.is_number())
@@ -146,11 +158,20 @@ bool SoundSynth::Parse(std::string_view text, std::string name, SoundRecipe& out
     }
 }
 
+int SoundSynth::FrameCount(const SoundRecipe& recipe) {
+    return std::max(1, static_cast<int>(recipe.length * kSampleRate));
+}
+
 AudioClipPtr SoundSynth::Render(const SoundRecipe& recipe) {
-    const int frames = std::max(1, static_cast<int>(recipe.length * kSampleRate));
+    return std::make_shared<AudioClip>(recipe.name, kSampleRate, 1, Synthesise(recipe));
+}
+
+std::vector<float> SoundSynth::Synthesise(const SoundRecipe& recipe, const std::atomic<bool>* cancel) {
+    const int frames = FrameCount(recipe);
     std::vector<float> out(frames, 0.0f);
     const float dt = 1.0f / kSampleRate;
     for (const SynthLayer& l : recipe.layers) {
+        if (cancel && cancel->load(std::memory_order_relaxed)) return out;
         int first = static_cast<int>(l.start * kSampleRate);
         int count = std::min(frames - first, static_cast<int>(l.duration * kSampleRate));
         if (first >= frames || count <= 0) continue;
@@ -203,7 +224,7 @@ AudioClipPtr SoundSynth::Render(const SoundRecipe& recipe) {
     for (float s : out) peak = std::max(peak, std::fabs(s));
     if (peak > 1e-6f)
         for (float& s : out) s *= recipe.gain / peak;
-    return std::make_shared<AudioClip>(recipe.name, kSampleRate, 1, std::move(out));
+    return out;
 }
 
 }  // namespace platform

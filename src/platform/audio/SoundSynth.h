@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -46,6 +47,12 @@ public:
     // Parses a recipe (JSON); on failure returns false and says why in `error`.
     static bool Parse(std::string_view json, std::string name, SoundRecipe& out, std::string& error);
     static AudioClipPtr Render(const SoundRecipe& recipe);
+    // The clip's length in frames, known before it is synthesised.
+    static int FrameCount(const SoundRecipe& recipe);
+    // The samples (mono, FrameCount long). A set `cancel` stops it between layers,
+    // leaving the rest silent.
+    static std::vector<float> Synthesise(const SoundRecipe& recipe,
+                                         const std::atomic<bool>* cancel = nullptr);
 };
 
 }  // namespace platform

@@ -73,7 +73,9 @@ private:
     // Cleared by the base callbacks, so types without them cost nothing per frame.
     bool hasUpdate_ = true, hasLateUpdate_ = true, hasFixedUpdate_ = true;
     int updateIndex_ = -1, lateIndex_ = -1, fixedIndex_ = -1;
+    int startIndex_ = -1;  // in the engine's start queue while startQueued_
     int routineCount_ = 0;
+    RoutineTask* routines_ = nullptr;  // the ones it owns, so stopping them looks at no others
 };
 
 }  // namespace platform

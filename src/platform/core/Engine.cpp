@@ -10,6 +10,12 @@ namespace platform {
 
 Engine* Engine::current_ = nullptr;
 
+namespace {
+// A routine handle's id: the task's slot in the low bits, a sequence above them.
+constexpr int kSlotBits = 24;
+constexpr uint64_t kSlotMask = (uint64_t(1) << kSlotBits) - 1;
+}  // namespace
+
 Engine::Engine(std::unique_ptr<Clock> clock, uint64_t seed)
     : clock_(clock ? std::move(clock) : std::make_unique<RealClock>()) {
     if (current_) throw std::logic_error("an engine is already running in this process");
@@ -99,6 +105,7 @@ void Engine::ActivateComponent(Component& c) {
         Guard(&c, "OnEnable", [&] { c.OnEnable(); });
         if (!c.started_ && !c.startQueued_) {
             c.startQueued_ = true;
+            c.startIndex_ = static_cast<int>(pendingStart_.size());
             pendingStart_.push_back(&c);
         }
     }
@@ -142,9 +149,11 @@ void Engine::Unregister(Component& c) {
     if (c.fixedIndex_ >= 0) fixedUpdates_[c.fixedIndex_] = nullptr;
     c.updateIndex_ = c.lateIndex_ = c.fixedIndex_ = -1;
     if (c.startQueued_) {
-        auto it = std::find(pendingStart_.begin(), pendingStart_.end(), &c);
-        if (it != pendingStart_.end()) *it = nullptr;
+        const int i = c.startIndex_;
+        if (i >= 0 && i < static_cast<int>(pendingStart_.size()) && pendingStart_[i] == &c)
+            pendingStart_[i] = nullptr;
         c.startQueued_ = false;
+        c.startIndex_ = -1;
     }
     listsDirty_ = true;
 }
@@ -162,15 +171,32 @@ void Engine::DestroyComponentNow(Component& c) {
 }
 
 void Engine::DestroyObjectNow(GameObject& g) {
-    if (g.engineIndex_ < 0) return;  // already on its way out
+    ++destroyBatch_;
+    Teardown(g);
+    if (--destroyBatch_ == 0) Reap();
+}
+
+void Engine::BeginDestroyBatch() {
+    ++destroyBatch_;
+}
+
+void Engine::EndDestroyBatch() {
+    if (--destroyBatch_ == 0) Reap();
+}
+
+void Engine::Teardown(GameObject& g) {
+    if (g.engineIndex_ < 0 || g.doomed_) return;  // already on its way out
+    g.doomed_ = true;
     g.destroyRequested_ = true;
+    doomed_.push_back(&g);
     // OnDisable for the whole subtree first, as when it is deactivated.
     if (g.activeInHierarchy_) {
         g.activeSelf_ = false;
         g.RefreshActivation();
     }
-    auto children = g.transform_.children();
-    for (auto* ch : children) DestroyObjectNow(ch->gameObject());
+    auto children = g.transform_.children();  // callbacks may reparent
+    for (auto* ch : children)
+        if (ch->parent() == &g.transform_) Teardown(ch->gameObject());
     for (size_t i = 0; i < g.components_.size(); ++i) {
         Component& c = *g.components_[i];
         if (c.destroyed_) continue;
@@ -179,45 +205,91 @@ void Engine::DestroyObjectNow(GameObject& g) {
         if (c.routineCount_ > 0) StopAllRoutines(&c);
         Unregister(c);
     }
-    // Detach.
-    if (g.transform_.parent_) {
-        g.transform_.parent_->RemoveChild(&g.transform_);
-        g.transform_.parent_ = nullptr;
-    } else if (g.scene_) {
-        std::erase(g.scene_->roots_, &g);
+}
+
+// Frees the objects torn down since the last reap. Their parents' child lists and
+// their scenes' root lists are compacted once each, whatever the number that went:
+// taking them out one by one would cost the length of the list every time.
+void Engine::Reap() {
+    // What the dying do meanwhile (callbacks, destructors) is torn down at once but
+    // freed by a later round of this loop, never by a nested one.
+    ++destroyBatch_;
+    std::vector<GameObject*> batch;
+    while (!doomed_.empty()) {
+        batch.clear();
+        batch.swap(doomed_);
+        // A child given to one of them after its teardown goes with it.
+        for (GameObject* g : batch) {
+            auto& kids = g->transform_.children_;
+            for (size_t i = 0; i < kids.size(); ++i)
+                if (!kids[i]->gameObject_->doomed_) Teardown(*kids[i]->gameObject_);
+        }
+        // From here to the end of the round nothing calls out.
+        for (GameObject* g : batch) {
+            if (Transform* p = g->transform_.parent_) {
+                if (!p->compactQueued_) {
+                    p->compactQueued_ = true;
+                    compactParents_.push_back(p);
+                }
+            } else if (g->scene_ && !g->scene_->compactQueued_) {
+                g->scene_->compactQueued_ = true;
+                compactScenes_.push_back(g->scene_);
+            }
+        }
+        // No links left between the dying, so none of them reaches a freed one.
+        for (GameObject* g : batch) {
+            for (Transform* ch : g->transform_.children_) ch->parent_ = nullptr;
+            g->transform_.children_.clear();
+        }
+        for (Transform* p : compactParents_) {
+            std::erase_if(p->children_, [](const Transform* c) { return c->gameObject_->doomed_; });
+            p->compactQueued_ = false;
+        }
+        compactParents_.clear();
+        for (Scene* sc : compactScenes_) {
+            std::erase_if(sc->roots_, [](const GameObject* r) { return r->doomed_; });
+            sc->compactQueued_ = false;
+        }
+        compactScenes_.clear();
+        for (GameObject* g : batch) g->transform_.parent_ = nullptr;
+        for (GameObject* g : batch) {
+            // Out of the registry (swapped with the last), then freed.
+            int idx = g->engineIndex_;
+            g->engineIndex_ = -1;
+            std::unique_ptr<GameObject> owned = std::move(objects_[idx]);
+            if (idx != static_cast<int>(objects_.size()) - 1) {
+                objects_[idx] = std::move(objects_.back());
+                objects_[idx]->engineIndex_ = idx;
+            }
+            objects_.pop_back();
+            owned.reset();
+        }
     }
-    for (auto* ch : g.transform_.children_) ch->parent_ = nullptr;
-    g.transform_.children_.clear();
-    // Remove from the registry (swap with the last).
-    int idx = g.engineIndex_;
-    g.engineIndex_ = -1;
-    std::unique_ptr<GameObject> owned = std::move(objects_[idx]);
-    if (idx != static_cast<int>(objects_.size()) - 1) {
-        objects_[idx] = std::move(objects_.back());
-        objects_[idx]->engineIndex_ = idx;
-    }
-    objects_.pop_back();
-    owned.reset();
+    --destroyBatch_;
 }
 
 void Engine::ProcessDestroys() {
     if (!delayedDestroy_.empty()) {
+        // One pass, keeping the order of those still waiting (Destroy only appends to
+        // the other queue).
         double now = time_.timeAsDouble();
-        for (size_t i = 0; i < delayedDestroy_.size();) {
+        size_t kept = 0;
+        for (size_t i = 0; i < delayedDestroy_.size(); ++i) {
             auto d = delayedDestroy_[i];
             if (!d.life->object) {
                 detail::ReleaseLife(d.life);
-                delayedDestroy_.erase(delayedDestroy_.begin() + i);
             } else if (now >= d.at) {
-                delayedDestroy_.erase(delayedDestroy_.begin() + i);
                 Destroy(d.life->object, 0);
                 detail::ReleaseLife(d.life);
             } else {
-                ++i;
+                delayedDestroy_[kept++] = d;
             }
         }
+        delayedDestroy_.resize(kept);
     }
-    // Destroying may queue more (OnDestroy handlers); loop until quiet.
+    // Destroying may queue more (OnDestroy handlers); loop until quiet. The dead are
+    // freed together at the end.
+    BeginDestroyBatch();
     while (!destroyQueue_.empty()) {
         auto batch = std::move(destroyQueue_);
         destroyQueue_.clear();
@@ -231,6 +303,7 @@ void Engine::ProcessDestroys() {
             detail::ReleaseLife(d.life);
         }
     }
+    EndDestroyBatch();
 }
 
 // ---------------------------------------------------------------- frame loop
@@ -241,6 +314,7 @@ void Engine::RunPendingStarts() {
         Component* c = pendingStart_[i];
         if (!c) continue;
         c->startQueued_ = false;
+        c->startIndex_ = -1;
         pendingStart_[i] = nullptr;
         if (c->started_ || c->destroyed_ || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
@@ -407,21 +481,28 @@ RoutineHandle Engine::StartRoutine(Component* owner, Routine routine) {
         return {};
     }
     RoutineTask* t;
+    uint64_t slot;
     if (!freeTasks_.empty()) {
         t = freeTasks_.back();
         freeTasks_.pop_back();
+        slot = t->id & kSlotMask;
         *t = RoutineTask{};
     } else {
+        slot = taskStore_.size();
         taskStore_.push_back(std::make_unique<RoutineTask>());
         t = taskStore_.back().get();
     }
-    t->id = nextRoutineId_++;
+    // The slot in the id finds the task at once; the sequence tells a stale handle.
+    t->id = (nextRoutineId_++ << kSlotBits) | slot;
     t->owner = owner;
     t->root = routine.Release();
     t->leaf = t->root;
     t->root.promise().task = t;
     t->stamp = time_.frameCount_;
-    if (owner) ++owner->routineCount_;
+    if (owner) {
+        ++owner->routineCount_;
+        LinkToOwner(*t);
+    }
     tasks_.push_back(t);
     RoutineHandle h{t->id};
     ResumeTask(*t);  // runs to its first wait right away
@@ -439,15 +520,44 @@ void Engine::ResumeTask(RoutineTask& t) {
     if (t.done || t.stopRequested) FinishTask(t);
 }
 
+void Engine::LinkToOwner(RoutineTask& t) {
+    t.ownerPrev = nullptr;
+    t.ownerNext = t.owner->routines_;
+    if (t.ownerNext) t.ownerNext->ownerPrev = &t;
+    t.owner->routines_ = &t;
+}
+
+void Engine::UnlinkFromOwner(RoutineTask& t) {
+    if (!t.owner) return;
+    --t.owner->routineCount_;
+    if (t.ownerPrev)
+        t.ownerPrev->ownerNext = t.ownerNext;
+    else
+        t.owner->routines_ = t.ownerNext;
+    if (t.ownerNext) t.ownerNext->ownerPrev = t.ownerPrev;
+    t.ownerPrev = t.ownerNext = nullptr;
+    t.owner = nullptr;
+}
+
+RoutineTask* Engine::TaskOf(RoutineHandle h) const {
+    if (!h) return nullptr;
+    const uint64_t slot = h.id & kSlotMask;
+    if (slot >= taskStore_.size()) return nullptr;
+    RoutineTask* t = taskStore_[slot].get();
+    return t->id == h.id ? t : nullptr;
+}
+
 void Engine::FinishTask(RoutineTask& t) {
     if (t.running) {
         t.stopRequested = true;  // ends when it next waits
         // Let go of the owner now: it may be freed before the routine reaches that wait.
-        if (t.owner) --t.owner->routineCount_;
-        t.owner = nullptr;
+        UnlinkFromOwner(t);
         return;
     }
-    if (!t.root) return;
+    if (!t.root) {
+        UnlinkFromOwner(t);
+        return;
+    }
     if (t.done && t.root.promise().error) {
         try {
             std::rethrow_exception(t.root.promise().error);
@@ -461,30 +571,28 @@ void Engine::FinishTask(RoutineTask& t) {
     t.root = {};
     t.leaf = {};
     t.done = true;
-    if (t.owner) --t.owner->routineCount_;
-    t.owner = nullptr;
+    UnlinkFromOwner(t);
     tasksDirty_ = true;
 }
 
 void Engine::StopRoutine(RoutineHandle h) {
-    if (!h) return;
-    for (auto* t : tasks_)
-        if (t->id == h.id && !t->done) {
-            FinishTask(*t);
-            return;
-        }
+    if (RoutineTask* t = TaskOf(h); t && !t->done) FinishTask(*t);
 }
 
 void Engine::StopAllRoutines(Component* owner) {
-    for (auto* t : tasks_)
-        if (t->owner == owner && !t->done) FinishTask(*t);
+    if (!owner) {
+        for (auto* t : tasks_)
+            if (!t->owner && !t->done) FinishTask(*t);
+        return;
+    }
+    // Finishing unlinks the task, and a routine's frame may stop others of the owner
+    // as it is destroyed: always take the head again.
+    while (RoutineTask* t = owner->routines_) FinishTask(*t);
 }
 
 bool Engine::IsRunning(RoutineHandle h) const {
-    if (!h) return false;
-    for (auto* t : tasks_)
-        if (t->id == h.id) return !t->done && !t->stopRequested;
-    return false;
+    const RoutineTask* t = TaskOf(h);
+    return t && !t->done && !t->stopRequested;
 }
 
 size_t Engine::routineCount() const {

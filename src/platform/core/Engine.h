@@ -153,6 +153,10 @@ public:
     void DeactivateComponent(Component& c);
     void StopRoutinesOf(GameObject& g);
     void DestroyObjectNow(GameObject& g);
+    // Objects destroyed between these are freed together at the end (nested: at the
+    // outermost end), which keeps destroying many objects linear in their number.
+    void BeginDestroyBatch();
+    void EndDestroyBatch();
 
 private:
     void InsertSystem(std::unique_ptr<EngineSystem> system);
@@ -164,8 +168,14 @@ private:
     void ResumeTask(RoutineTask& t);
     bool CheckCondition(RoutineTask& t);
     void FinishTask(RoutineTask& t);
+    void LinkToOwner(RoutineTask& t);
+    void UnlinkFromOwner(RoutineTask& t);
+    RoutineTask* TaskOf(RoutineHandle handle) const;
     void ProcessDestroys();
     void DestroyComponentNow(Component& c);
+    // Callbacks and unregistering of an object and its subtree; the freeing waits for Reap.
+    void Teardown(GameObject& g);
+    void Reap();
     void Unregister(Component& c);
     void CompactLists();
     void LogException(const Component* c, const char* what, const char* message);
@@ -193,6 +203,10 @@ private:
     };
     std::vector<PendingDestroy> destroyQueue_;
     std::vector<PendingDestroy> delayedDestroy_;
+    std::vector<GameObject*> doomed_;  // torn down, freed by the next Reap
+    std::vector<Transform*> compactParents_;
+    std::vector<Scene*> compactScenes_;
+    int destroyBatch_ = 0;
 
     std::vector<RoutineTask*> tasks_;
     std::vector<std::unique_ptr<RoutineTask>> taskStore_;
@@ -211,8 +225,9 @@ private:
 
 // Scheduler record of a started routine.
 struct RoutineTask {
-    uint64_t id = 0;
+    uint64_t id = 0;  // a sequence number above, the slot in the engine's store below
     Component* owner = nullptr;
+    RoutineTask *ownerPrev = nullptr, *ownerNext = nullptr;  // the owner's routines
     Routine::Handle root;
     Routine::Handle leaf;
     WaitKind kind = WaitKind::None;

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -28,25 +29,32 @@ public:
         return h;
     }
 
+    // Both lists stay sorted by id (ids only grow, and `added_` joins `slots_` at the
+    // end), so a handler is found by binary search; the slot it leaves is dropped later,
+    // with others, so that many handlers leaving cost no more than their number.
     bool Unsubscribe(EventHandle h) {
         if (!h) return false;
         for (auto* list : {&slots_, &added_}) {
-            for (auto& s : *list) {
-                if (s.id == h.id) {
-                    s.id = 0;
-                    dirty_ = true;
-                    Compact();
-                    return true;
-                }
-            }
+            auto it = std::lower_bound(list->begin(), list->end(), h.id,
+                                       [](const Slot& s, uint64_t id) { return s.id < id; });
+            if (it == list->end() || it->id != h.id || !it->live) continue;
+            it->live = false;
+            it->fn = nullptr;  // what it holds goes now (a dispatch calls a copy)
+            ++dead_;
+            Compact();
+            return true;
         }
         return false;
     }
 
     void Clear() {
-        for (auto& s : slots_) s.id = 0;
-        for (auto& s : added_) s.id = 0;
-        dirty_ = true;
+        for (auto* list : {&slots_, &added_})
+            for (auto& s : *list)
+                if (s.live) {
+                    s.live = false;
+                    s.fn = nullptr;
+                    ++dead_;
+                }
         Compact();
     }
 
@@ -64,7 +72,7 @@ public:
         } guard(*this);
         const size_t n = slots_.size();
         for (size_t i = 0; i < n; ++i) {
-            if (slots_[i].id == 0) continue;
+            if (!slots_[i].live) continue;
             // Copy so a handler that clears the event cannot destroy the callable under us.
             Handler fn = slots_[i].fn;
             fn(args...);
@@ -76,26 +84,23 @@ public:
         Invoke(std::forward<A>(args)...);
     }
 
-    size_t Count() const {
-        size_t c = 0;
-        for (auto& s : slots_) c += s.id != 0;
-        for (auto& s : added_) c += s.id != 0;
-        return c;
-    }
+    size_t Count() const { return slots_.size() + added_.size() - dead_; }
     bool Empty() const { return Count() == 0; }
 
 private:
     struct Slot {
         uint64_t id;
         Handler fn;
+        bool live = true;
     };
 
     void Compact() {
         if (depth_ > 0) return;
-        if (dirty_) {
-            std::erase_if(slots_, [](const Slot& s) { return s.id == 0; });
-            std::erase_if(added_, [](const Slot& s) { return s.id == 0; });
-            dirty_ = false;
+        // Once the dead are as many as the living: constant work per removal.
+        if (dead_ > 0 && dead_ * 2 >= slots_.size() + added_.size()) {
+            std::erase_if(slots_, [](const Slot& s) { return !s.live; });
+            std::erase_if(added_, [](const Slot& s) { return !s.live; });
+            dead_ = 0;
         }
         if (!added_.empty()) {
             for (auto& s : added_) slots_.push_back(std::move(s));
@@ -107,7 +112,7 @@ private:
     std::vector<Slot> added_;
     uint64_t nextId_ = 1;
     int depth_ = 0;
-    bool dirty_ = false;
+    size_t dead_ = 0;  // slots left by handlers that went, not yet dropped
 };
 
 // Unsubscribes when it goes out of scope.

@@ -79,7 +79,11 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
 }
 
 void GameObject::OnBecameChild() {
-    if (scene_) std::erase(scene_->roots_, this);
+    if (!scene_) return;
+    // Usually the root just made (last), so look from the back.
+    auto& r = scene_->roots_;
+    auto it = std::find(r.rbegin(), r.rend(), this);
+    if (it != r.rend()) r.erase(std::next(it).base());
 }
 
 void GameObject::OnBecameRoot() {

@@ -129,6 +129,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool dormant_ = false;  // built but not yet released by Instantiate
+    bool doomed_ = false;   // torn down by the engine, freed at the end of its destroy batch
     int engineIndex_ = -1;
 };
 

@@ -132,9 +132,18 @@ void SceneManager::DestroyRoots(Scene& scene) {
     scene.loaded_ = false;
     while (!scene.roots_.empty()) {
         auto roots = scene.roots_;
+        engine_.BeginDestroyBatch();
         for (auto* r : roots) engine_.DestroyObjectNow(*r);
+        engine_.EndDestroyBatch();
         if (scene.roots_ == roots) break;  // nothing could be destroyed: do not spin
     }
+    // Inside a larger destroy batch the dead are freed only when it ends, after this
+    // scene is gone: they must not point at it then.
+    std::erase_if(scene.roots_, [](GameObject* r) {
+        if (!r->doomed_) return false;
+        r->scene_ = nullptr;
+        return true;
+    });
 }
 
 void SceneManager::Unload(Scene& scene) {

@@ -31,6 +31,7 @@ private:
     std::string name_;
     int buildIndex_;
     bool loaded_ = false;
+    bool compactQueued_ = false;  // roots to drop at the end of a destroy batch
     std::vector<GameObject*> roots_;
 };
 

@@ -17,12 +17,16 @@ public:
     // Keep the screen on (no sleep) while a battle runs.
     static bool keepAwake() { return keepAwake_; }
     static void SetKeepAwake(bool on) { keepAwake_ = on; }
+    // The window has the input focus (always, headless); the battle pauses when it goes.
+    static bool hasFocus() { return hasFocus_; }
+    static void SetFocus(bool on) { hasFocus_ = on; }
 
 private:
     static inline int width_ = 720;
     static inline int height_ = 1280;
     static inline float dpi_ = 96.0f;
     static inline bool keepAwake_ = false;
+    static inline bool hasFocus_ = true;
 };
 
 }  // namespace platform

@@ -101,6 +101,7 @@ private:
     mutable Matrix4 world_{1.0f};
     mutable Quaternion worldRotation_{1, 0, 0, 0};
     mutable bool dirty_ = true;
+    bool compactQueued_ = false;  // children to drop at the end of a destroy batch
     uint32_t version_ = 0;
 };
 

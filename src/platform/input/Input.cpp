@@ -43,6 +43,7 @@ Finger* FindFinger(int index) {
 Event<const Finger&> Input::fingerDown;
 Event<const Finger&> Input::fingerMove;
 Event<const Finger&> Input::fingerUp;
+Event<const InputEvent&> Input::applied;
 
 Input::Input() {
     Reset();
@@ -85,6 +86,7 @@ void Input::OnInput() {
     s.working.clear();
     s.working.swap(s.queue);
     for (const InputEvent& e : s.working) {
+        applied.Invoke(e);
         switch (e.type) {
             case InputEvent::Type::KeyDown: {
                 int k = static_cast<int>(e.key);

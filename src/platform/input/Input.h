@@ -55,6 +55,8 @@ public:
     static Event<const Finger&> fingerDown;
     static Event<const Finger&> fingerMove;
     static Event<const Finger&> fingerUp;
+    // Every raw event as OnInput applies it, in order (a replay recorder listens).
+    static Event<const InputEvent&> applied;
 
     // Forgets every finger, key and queued event (scene resets, tests).
     static void Reset();

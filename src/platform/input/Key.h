@@ -75,6 +75,7 @@ enum class Key : uint8_t {
     GamepadNorth,
     GamepadStart,
     GamepadBack,
+    MouseRight,  // the right mouse button (developer tools; the left one is a finger)
     Count
 };
 

@@ -162,6 +162,10 @@ void FeedSdlEvent(const SDL_Event& ev) {
             QueueKey(InputEvent::Type::KeyUp, MapKey(ev.key.keysym.sym));
             break;
         case SDL_MOUSEBUTTONDOWN:
+            if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_RIGHT) {
+                QueueKey(InputEvent::Type::KeyDown, Key::MouseRight);
+                break;
+            }
             if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT ||
                 s.mouseIndex >= 0)
                 break;
@@ -169,6 +173,10 @@ void FeedSdlEvent(const SDL_Event& ev) {
             QueueFinger(InputEvent::Type::FingerDown, s.mouseIndex, FromWindow(ev.button.x, ev.button.y));
             break;
         case SDL_MOUSEBUTTONUP:
+            if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_RIGHT) {
+                QueueKey(InputEvent::Type::KeyUp, Key::MouseRight);
+                break;
+            }
             if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT ||
                 s.mouseIndex < 0)
                 break;

@@ -38,6 +38,8 @@ struct BodyProxy;
 struct ColliderProxy {
     Collider* collider = nullptr;
     uint64_t id = 0;
+    int index = -1;       // in the world's list of colliders
+    int placeSlot = -1;   // in the world's list of colliders to place, while queued there
     std::unique_ptr<btCollisionShape> shape;    // leaf, world scale baked in
     std::unique_ptr<btCollisionObject> object;  // standalone only
     BodyProxy* body = nullptr;                  // the body it moves with
@@ -51,9 +53,13 @@ struct ColliderProxy {
 
 struct BodyProxy {
     Rigidbody* rb = nullptr;
+    uint64_t seq = 0;      // order of creation: rebuilds run in it
+    int index = -1;        // in the world's list of bodies
+    int rebuildSlot = -1;  // in the world's list of bodies to rebuild, while queued there
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> body;
     std::vector<ColliderProxy*> children;  // solid colliders in the compound
+    std::vector<ColliderProxy*> attached;  // every collider whose `body` this is
     bool dirty = true;                     // compound and mass to rebuild
     bool inWorld = false;
     uint32_t version = ~0u;

@@ -231,6 +231,9 @@ void PhysicsWorld::Impl::RebuildBody(BodyProxy& b) {
     } else {
         b.body->setCollisionShape(shape);
         b.body->setMassProps(mass, inertia);
+        // Bullet refreshes the world inertia only when a body moves: a body built kinematic
+        // and then made dynamic kept the stale tensor, and its first contact turned it to NaN.
+        b.body->updateInertiaTensor();
     }
     b.compound = std::move(compound);
     btRigidBody& body = *b.body;
@@ -294,8 +297,9 @@ void PhysicsWorld::Impl::Detach(ColliderProxy& p) {
         // Never leave the body pointing at a shape about to be freed.
         if (p.body->body && p.body->body->getCollisionShape() == p.shape.get())
             p.body->body->setCollisionShape(p.body->compound.get());
-        p.body->dirty = true;
+        MarkBody(*p.body);
     }
+    if (p.body) std::erase(p.body->attached, &p);
     p.inCompound = false;
     RemoveObject(p);
     p.body = nullptr;
@@ -314,13 +318,14 @@ void PhysicsWorld::Impl::Place(ColliderProxy& p) {
         Detach(p);
     }
     p.body = target;
+    if (target) target->attached.push_back(&p);
     if (solidInBody) {
         target->children.push_back(&p);
         // Keep creation order inside a compound so rebuilds are deterministic.
         std::sort(target->children.begin(), target->children.end(),
                   [](const ColliderProxy* x, const ColliderProxy* y) { return x->id < y->id; });
         p.inCompound = true;
-        target->dirty = true;
+        MarkBody(*target);
     } else {
         AddObject(p);
     }
@@ -328,33 +333,103 @@ void PhysicsWorld::Impl::Place(ColliderProxy& p) {
     p.resolve = false;
 }
 
+namespace {
+void Enqueue(std::vector<ColliderProxy*>& list, ColliderProxy& p) {
+    if (p.placeSlot >= 0) return;
+    p.placeSlot = static_cast<int>(list.size());
+    list.push_back(&p);
+}
+}  // namespace
+
+void PhysicsWorld::Impl::MarkResolve(ColliderProxy& p) {
+    p.resolve = true;
+    Enqueue(toPlace, p);
+}
+
+void PhysicsWorld::Impl::MarkShape(ColliderProxy& p) {
+    p.shapeDirty = true;
+    Enqueue(toPlace, p);
+}
+
+void PhysicsWorld::Impl::MarkBody(BodyProxy& b) {
+    b.dirty = true;
+    if (b.rebuildSlot < 0) {
+        b.rebuildSlot = static_cast<int>(toRebuild.size());
+        toRebuild.push_back(&b);
+    }
+}
+
+void PhysicsWorld::Impl::Unqueue(ColliderProxy& p) {
+    if (p.placeSlot >= 0) toPlace[p.placeSlot] = nullptr;
+    p.placeSlot = -1;
+}
+
+void PhysicsWorld::Impl::Unqueue(BodyProxy& b) {
+    if (b.rebuildSlot >= 0) toRebuild[b.rebuildSlot] = nullptr;
+    b.rebuildSlot = -1;
+}
+
+void PhysicsWorld::Impl::CompactLists() {
+    // Only once the holes are as many as the rest, so the work per removal stays constant.
+    if (colliderHoles > 0 && colliderHoles * 2 >= colliders.size()) {
+        std::erase(colliders, nullptr);
+        for (size_t i = 0; i < colliders.size(); ++i) colliders[i]->index = static_cast<int>(i);
+        colliderHoles = 0;
+    }
+    if (bodyHoles > 0 && bodyHoles * 2 >= bodies.size()) {
+        std::erase(bodies, nullptr);
+        for (size_t i = 0; i < bodies.size(); ++i) bodies[i]->index = static_cast<int>(i);
+        bodyHoles = 0;
+    }
+}
+
 void PhysicsWorld::Impl::FlushPending() {
     if (layersVersion != Layers::version()) {
         layersVersion = Layers::version();
         RefilterAll();
     }
-    for (auto& p : colliders)
-        if (resolveAll || p->resolve || p->shapeDirty) Place(*p);
-    resolveAll = false;
-    for (auto& b : bodies)
-        if (b->dirty) RebuildBody(*b);
+    CompactLists();
+    // In creation order, as a walk over every collider and body would take them.
+    if (!toPlace.empty()) {
+        std::erase(toPlace, nullptr);
+        std::sort(toPlace.begin(), toPlace.end(),
+                  [](const ColliderProxy* x, const ColliderProxy* y) { return x->id < y->id; });
+        for (ColliderProxy* p : toPlace) p->placeSlot = -1;
+        std::vector<ColliderProxy*> work;
+        work.swap(toPlace);
+        for (ColliderProxy* p : work)
+            if (p->resolve || p->shapeDirty) Place(*p);
+        // Nothing above queues colliders; keep the capacity for the next flush.
+        work.clear();
+        if (toPlace.empty()) toPlace.swap(work);
+    }
+    if (!toRebuild.empty()) {
+        std::erase(toRebuild, nullptr);
+        std::sort(toRebuild.begin(), toRebuild.end(),
+                  [](const BodyProxy* x, const BodyProxy* y) { return x->seq < y->seq; });
+        for (BodyProxy* b : toRebuild) b->rebuildSlot = -1;
+        for (BodyProxy* b : toRebuild)
+            if (b->dirty) RebuildBody(*b);
+        toRebuild.clear();
+    }
 }
 
 void PhysicsWorld::Impl::RefilterAll() {
     for (auto& b : bodies)
-        if (b->inWorld) {
+        if (b && b->inWorld) {
             RemoveObject(*b);
-            b->dirty = true;
+            MarkBody(*b);
         }
     for (auto& p : colliders)
-        if (p->inWorld) {
+        if (p && p->inWorld) {
             RemoveObject(*p);
-            p->resolve = true;
+            MarkResolve(*p);
         }
 }
 
 void PhysicsWorld::Impl::SyncFromTransforms() {
     for (auto& b : bodies) {
+        if (!b) continue;
         const Transform& t = b->rb->transform();
         if (t.version() == b->version) continue;
         b->version = t.version();
@@ -372,7 +447,7 @@ void PhysicsWorld::Impl::SyncFromTransforms() {
         world.updateSingleAabb(b->body.get());
     }
     for (auto& p : colliders) {
-        if (!p->inWorld) continue;
+        if (!p || !p->inWorld) continue;
         const Transform& t = p->collider->transform();
         if (t.version() == p->version) continue;
         p->version = t.version();
@@ -389,7 +464,7 @@ void PhysicsWorld::Impl::SyncFromTransforms() {
 
 void PhysicsWorld::Impl::WriteBack() {
     for (auto& b : bodies) {
-        if (b->rb->isKinematic() || !b->body->isActive()) continue;
+        if (!b || b->rb->isKinematic() || !b->body || !b->body->isActive()) continue;
         const btTransform& w = b->body->getWorldTransform();
         Transform& t = b->rb->transform();
         t.SetPositionAndRotation(FromBt(w.getOrigin()), FromBt(w.getRotation()));
@@ -410,23 +485,30 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
     if (impl_->engine) {
         Impl* impl = impl_.get();
         impl_->layerHandle = impl_->engine->layerChanged.Subscribe([impl](GameObject& g) {
-            for (auto& p : impl->colliders) {
-                Rigidbody* rb = p->body ? p->body->rb : nullptr;
-                if (&p->collider->gameObject() == &g || (rb && &rb->gameObject() == &g)) {
-                    if (p->inWorld) {
-                        impl->RemoveObject(*p);
-                        p->resolve = true;
-                    }
-                    if (p->body && p->inCompound) p->body->dirty = true;
+            // The colliders on the object and those moving with a body on it: found
+            // through its components, not by walking every collider.
+            auto refilter = [impl](ColliderProxy& p) {
+                if (p.inWorld) {
+                    impl->RemoveObject(p);
+                    impl->MarkResolve(p);
+                }
+                if (p.body && p.inCompound) impl->MarkBody(*p.body);
+            };
+            BodyProxy* body = nullptr;
+            for (auto& c : g.components()) {
+                if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->proxy_) {
+                    refilter(*col->proxy_);
+                } else if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->proxy_) {
+                    body = rb->proxy_;
+                    impl->MarkBody(*body);
+                    for (ColliderProxy* p : body->attached)  // (refiltering leaves the list alone)
+                        if (&p->collider->gameObject() != &g) refilter(*p);
                 }
             }
-            for (auto& b : impl->bodies)
-                if (&b->rb->gameObject() == &g) b->dirty = true;
             // Takes effect at once: queries right after see the new layer, and a body
             // that slept on something it no longer touches wakes to fall.
             impl->FlushPending();
-            for (auto& b : impl->bodies)
-                if (&b->rb->gameObject() == &g && b->body && !b->rb->isKinematic()) b->body->activate(true);
+            if (body && body->body && !body->rb->isKinematic()) body->body->activate(true);
         });
     }
 }
@@ -435,11 +517,13 @@ PhysicsWorld::~PhysicsWorld() {
     if (impl_->engine && Engine::TryGet() == impl_->engine)
         impl_->engine->layerChanged.Unsubscribe(impl_->layerHandle);
     for (auto& p : impl_->colliders) {
+        if (!p) continue;
         impl_->RemoveObject(*p);
         p->collider->proxy_ = nullptr;
         p->collider->world_ = nullptr;
     }
     for (auto& b : impl_->bodies) {
+        if (!b) continue;
         impl_->RemoveObject(*b);
         b->rb->proxy_ = nullptr;
         b->rb->world_ = nullptr;
@@ -458,14 +542,14 @@ Vector3 PhysicsWorld::gravity() const {
 void PhysicsWorld::SetGravity(const Vector3& g) {
     impl_->world.setGravity(ToBt(g));
     for (auto& b : impl_->bodies)
-        if (b->body && b->rb->useGravity() && !b->rb->isKinematic()) b->body->setGravity(ToBt(g));
+        if (b && b->body && b->rb->useGravity() && !b->rb->isKinematic()) b->body->setGravity(ToBt(g));
 }
 
 int PhysicsWorld::bodyCount() const {
-    return static_cast<int>(impl_->bodies.size());
+    return static_cast<int>(impl_->bodies.size() - impl_->bodyHoles);
 }
 int PhysicsWorld::colliderCount() const {
-    return static_cast<int>(impl_->colliders.size());
+    return static_cast<int>(impl_->colliders.size() - impl_->colliderHoles);
 }
 
 void PhysicsWorld::Flush() {
@@ -495,7 +579,9 @@ void PhysicsWorld::AddCollider(Collider& c) {
     auto p = std::make_unique<ColliderProxy>();
     p->collider = &c;
     p->id = impl_->nextId++;
+    p->index = static_cast<int>(impl_->colliders.size());
     c.proxy_ = p.get();
+    impl_->MarkResolve(*p);
     impl_->colliders.push_back(std::move(p));
 }
 
@@ -504,14 +590,10 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     if (!p) return;
     impl_->Detach(*p);
     impl_->EndPairsOf(*p);
+    impl_->Unqueue(*p);
     c.proxy_ = nullptr;
-    auto& list = impl_->colliders;
-    auto it = std::find_if(list.begin(), list.end(), [p](auto& u) { return u.get() == p; });
-    std::unique_ptr<ColliderProxy> owned;
-    if (it != list.end()) {
-        owned = std::move(*it);
-        list.erase(it);
-    }
+    std::unique_ptr<ColliderProxy> owned = std::move(impl_->colliders[p->index]);
+    ++impl_->colliderHoles;
     // Exits are heard at once, unless we are inside a contact callback (then the
     // running dispatch picks them up).
     if (!impl_->shuttingDown) impl_->Drain(true);
@@ -519,8 +601,8 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
 
 void PhysicsWorld::ColliderChanged(Collider& c) {
     if (ColliderProxy* p = c.proxy_) {
-        p->shapeDirty = true;
-        if (p->inCompound && p->body) p->body->dirty = true;
+        impl_->MarkShape(*p);
+        if (p->inCompound && p->body) impl_->MarkBody(*p->body);
     }
 }
 
@@ -528,35 +610,47 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     if (rb.proxy_) return;
     auto b = std::make_unique<BodyProxy>();
     b->rb = &rb;
+    b->seq = impl_->nextBodySeq++;
+    b->index = static_cast<int>(impl_->bodies.size());
     rb.proxy_ = b.get();
+    impl_->MarkBody(*b);
     impl_->bodies.push_back(std::move(b));
-    impl_->resolveAll = true;
+    // Colliders at and below its object may belong to it now.
+    std::vector<Transform*> stack{&rb.transform()};
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        for (auto& comp : t->gameObject().components())
+            if (auto* col = dynamic_cast<Collider*>(comp.get()); col && col->proxy_)
+                impl_->MarkResolve(*col->proxy_);
+        for (Transform* ch : t->children()) stack.push_back(ch);
+    }
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     BodyProxy* b = rb.proxy_;
     if (!b) return;
     impl_->RemoveObject(*b);
-    for (auto& p : impl_->colliders)
-        if (p->body == b) {
-            impl_->Detach(*p);
-            p->resolve = true;
-        }
+    // Its colliders go back to being placed on their own (or on a body above).
+    const std::vector<ColliderProxy*> attached = b->attached;
+    for (ColliderProxy* p : attached) {
+        impl_->Detach(*p);
+        impl_->MarkResolve(*p);
+    }
+    impl_->Unqueue(*b);
     rb.proxy_ = nullptr;
-    auto& list = impl_->bodies;
-    auto it = std::find_if(list.begin(), list.end(), [b](auto& u) { return u.get() == b; });
-    if (it != list.end()) list.erase(it);
-    impl_->resolveAll = true;
+    impl_->bodies[b->index].reset();
+    ++impl_->bodyHoles;
 }
 
 void PhysicsWorld::BodyChanged(Rigidbody& rb) {
     if (BodyProxy* b = rb.proxy_) {
-        b->dirty = true;
+        impl_->MarkBody(*b);
         // Triggers following the body change between kinematic and not.
-        for (auto& p : impl_->colliders)
-            if (p->body == b && !p->inCompound) {
+        for (ColliderProxy* p : b->attached)
+            if (!p->inCompound) {
                 impl_->RemoveObject(*p);
-                p->resolve = true;
+                impl_->MarkResolve(*p);
             }
         impl_->FlushPending();
     }

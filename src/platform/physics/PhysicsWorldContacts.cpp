@@ -75,7 +75,9 @@ void PhysicsWorld::Impl::GatherContacts() {
             ++it;
         } else {
             QueueExit(it->first, it->second);
-            it = pairs.erase(it);
+            auto next = std::next(it);
+            ErasePair(it);
+            it = next;
         }
     }
     for (size_t first = 0; first < records.size();) {
@@ -99,6 +101,7 @@ void PhysicsWorld::Impl::StartPair(size_t first, size_t last) {
     for (size_t i = first; i < last; ++i) minDistance = std::min(minDistance, records[i].distance);
     if (minDistance > (trigger ? TriggerEnterDistance : SolidEnterDistance)) return;
     pairs[key] = Pair{&ca, &cb, trigger};
+    pairsBySecond.insert({key.second, key.first});
     if (trigger) {
         pending.push_back({Kind::TriggerEnter, key, &ca, &cb, {}, {}});
         return;
@@ -191,14 +194,27 @@ void PhysicsWorld::Impl::Drain(bool exitsOnly) {
     dispatching = false;
 }
 
+void PhysicsWorld::Impl::ErasePair(std::map<Key, Pair>::iterator it) {
+    pairsBySecond.erase({it->first.second, it->first.first});
+    pairs.erase(it);
+}
+
+// Exits in key order, as a walk over all pairs would queue them.
 void PhysicsWorld::Impl::EndPairsOf(const ColliderProxy& p) {
-    for (auto it = pairs.begin(); it != pairs.end();) {
-        if (it->first.first == p.id || it->first.second == p.id) {
-            QueueExit(it->first, it->second);
-            it = pairs.erase(it);
-        } else {
-            ++it;
-        }
+    // Pairs where p has the larger id ({other, p}), then those where it has the smaller.
+    auto below = pairsBySecond.lower_bound({p.id, 0});
+    while (below != pairsBySecond.end() && below->first == p.id) {
+        auto it = pairs.find({below->second, p.id});
+        ++below;
+        if (it == pairs.end()) continue;
+        QueueExit(it->first, it->second);
+        ErasePair(it);
+    }
+    for (auto it = pairs.lower_bound({p.id, 0}); it != pairs.end() && it->first.first == p.id;) {
+        QueueExit(it->first, it->second);
+        auto next = std::next(it);
+        ErasePair(it);
+        it = next;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
+#include "platform/physics/DynamicsWorld.h"
+#include "platform/physics/IndexedPairCache.h"
 #include "platform/physics/PhysicsProxies.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
@@ -74,15 +77,23 @@ struct PhysicsWorld::Impl {
 
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    // Removing an object costs its own pairs, not the whole world's (see both classes).
+    detail::IndexedPairCache pairCache;
+    btDbvtBroadphase broadphase{&pairCache};
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    detail::DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     detail::PairFilter filter;
 
+    // In creation order. A removed one leaves a hole (null) until the list is compacted,
+    // so that removing many costs no more than their number.
     std::vector<std::unique_ptr<ColliderProxy>> colliders;
     std::vector<std::unique_ptr<BodyProxy>> bodies;
+    size_t colliderHoles = 0, bodyHoles = 0;
+    // What the next flush has to place or rebuild (holes where one was removed meanwhile).
+    std::vector<ColliderProxy*> toPlace;
+    std::vector<BodyProxy*> toRebuild;
     uint64_t nextId = 1;
-    bool resolveAll = false;
+    uint64_t nextBodySeq = 1;
     uint32_t layersVersion = 0;
     EventHandle layerHandle{};
     Engine* engine = nullptr;
@@ -101,6 +112,13 @@ struct PhysicsWorld::Impl {
     void Place(ColliderProxy& p);
     void FlushPending();
     void RefilterAll();
+    // Queue for the next flush (a body association to work out, a shape, a body to rebuild).
+    void MarkResolve(ColliderProxy& p);
+    void MarkShape(ColliderProxy& p);
+    void MarkBody(BodyProxy& b);
+    void Unqueue(ColliderProxy& p);
+    void Unqueue(BodyProxy& b);
+    void CompactLists();
     // Reads transforms that moved since the last step (kinematic and static objects,
     // and dynamic bodies someone teleported).
     void SyncFromTransforms();
@@ -117,6 +135,10 @@ struct PhysicsWorld::Impl {
     };
     // Pairs touching now, kept across steps; a node is made only when a pair starts.
     std::map<Key, Pair> pairs;
+    // The same keys the other way round ({second, first}), so that the pairs of one
+    // collider are found without walking them all.
+    std::set<Key> pairsBySecond;
+    void ErasePair(std::map<Key, Pair>::iterator it);
 
     enum class Kind { TriggerEnter, TriggerExit, CollisionEnter };
     struct PendingEvent {

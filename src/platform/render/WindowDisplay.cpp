@@ -204,6 +204,11 @@ void WindowDisplay::OnInput() {
         } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE &&
                    e.window.windowID == SDL_GetWindowID(Win(window_))) {
             if (auto* eng = Engine::TryGet()) eng->Quit();
+        } else if (e.type == SDL_WINDOWEVENT && e.window.windowID == SDL_GetWindowID(Win(window_))) {
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                Screen::SetFocus(false);
+            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                Screen::SetFocus(true);
         }
     }
     UpdateScreen();

@@ -38,7 +38,12 @@ void AssetService::OnShutdown() {
 }
 
 void AssetService::OnFrameEnd() {
-    if (!deterministic_) return;
+    if (!deterministic_) {
+        if (priority_ != Priority::High) return;
+        std::unique_lock lock(mutex_);
+        idle_.wait_for(lock, HighPriorityWait, [this] { return inFlight_ == 0 || stopping_; });
+        return;
+    }
     std::unique_lock lock(mutex_);
     // A bound, so a stuck disk read stalls a headless run visibly instead of for ever.
     if (!idle_.wait_for(lock, std::chrono::seconds(10), [this] { return inFlight_ == 0 || stopping_; }))
@@ -65,7 +70,21 @@ void AssetService::RegisterLoader(std::string key, Loader loader) {
     loaders_[std::move(key)] = std::move(loader);
 }
 
+void AssetService::MapAddresses(std::string prefix, std::string folder) {
+    folders_[std::move(prefix)] = std::move(folder);
+}
+
 void AssetService::InstantiateAsync(std::string address, Callback callback) {
+    {
+        const std::string* folder = nullptr;
+        size_t best = 0;
+        for (auto& [prefix, f] : folders_)
+            if (!prefix.empty() && prefix.size() > best && address.compare(0, prefix.size(), prefix) == 0) {
+                folder = &f;
+                best = prefix.size();
+            }
+        if (folder) address = *folder + "/" + address;
+    }
     {
         std::lock_guard lock(mutex_);
         if (stopped_) {
@@ -101,7 +120,12 @@ void AssetService::WorkerLoop() {
             job = std::move(jobs_.front());
             jobs_.pop_front();
         }
-        auto parsed = std::make_shared<Parsed>(Parsed{LoadJson(job.file)});
+        std::error_code ec;
+        const uintmax_t bytes = std::filesystem::file_size(job.file, ec);
+        auto parsed = std::make_shared<Parsed>(Parsed{
+            !ec && bytes > MaxFileBytes
+                ? Result<json>::Fail(Str(job.file.string(), ": ", bytes, " bytes; an asset file may hold at most ", MaxFileBytes))
+                : LoadJson(job.file)});
         engine_.PostToMainThread([self, id = job.id, address = std::move(job.address), parsed] {
             auto alive = self.lock();
             if (alive && *alive) (*alive)->Finish(id, address, *parsed);

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -31,6 +32,9 @@ public:
     using Loader = std::function<GameObject*(const nlohmann::json& doc, const std::string& address)>;
     using Callback = std::function<void(GameObject* object, const std::string& error)>;
 
+    // Asset files come from outside: one larger than this is refused unread.
+    static constexpr uintmax_t MaxFileBytes = 16u << 20;
+
     explicit AssetService(Engine& engine);
     ~AssetService() override;
 
@@ -44,6 +48,15 @@ public:
     size_t pending() const { return callbacks_.size(); }
     // Whether frames wait for reads in flight (default: when the engine's clock is manual).
     void SetDeterministic(bool on) { deterministic_ = on; }
+    // High: on the real clock a frame waits up to HighPriorityWait for the reads in flight, so
+    // an asset asked for behind a covered screen lands sooner (slower frames nobody sees).
+    enum class Priority { Normal, High };
+    static constexpr std::chrono::milliseconds HighPriorityWait{50};
+    void SetPriority(Priority p) { priority_ = p; }
+    Priority priority() const { return priority_; }
+    // Addresses starting with `prefix` are files in `folder`: "LVL3" reads "levels/LVL3.json",
+    // and the loaders see the address with its folder ("levels/LVL3").
+    void MapAddresses(std::string prefix, std::string folder);
 
     SystemPhase phase() const override { return SystemPhase::EndOfFrame; }
     void OnFrameEnd() override;
@@ -65,6 +78,8 @@ private:
 
     Engine& engine_;
     std::map<std::string, Loader> loaders_;
+    std::map<std::string, std::string> folders_;  // address prefix -> folder
+    Priority priority_ = Priority::Normal;
     std::map<uint64_t, Callback> callbacks_;
     uint64_t nextId_ = 1;
     // Posted completions check this before touching the service.

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/core/Log.h"
+#include "platform/ui/FontAtlasCache.h"
 
 namespace platform::ui::fonts {
 
@@ -52,7 +53,10 @@ bool Ensure() {
         ImGui::GetIO().IniFilename = nullptr;
     }
     ImFontAtlas* atlas = ImGui::GetIO().Fonts;
-    if (gTried && atlas == gAtlas) return gRegular != nullptr;
+    // The same atlas as last time, with our fonts still in it (a new context may have
+    // been given an atlas at the old one's address).
+    if (gTried && atlas == gAtlas && (!gRegular || atlas->Fonts.contains(gRegular)))
+        return gRegular != nullptr;
     gTried = true;
     gAtlas = atlas;
     gRegular = gBold = nullptr;
@@ -65,6 +69,10 @@ bool Ensure() {
     gRegular = Load(atlas, kRegularPath);
     gBold = Load(atlas, kBoldPath);
     if (!gBold) gBold = gRegular;
+    // Rasterised once; later starts (and contexts) take it from the cache. Its height
+    // is what the glyphs need, not the next power of two (a third less to upload).
+    atlas->FontBuilderIO = FontAtlasCache::Builder();
+    atlas->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
     if (!atlas->Build()) {
         log::Error("[ui] font atlas failed to build");
         gRegular = gBold = nullptr;

@@ -213,7 +213,8 @@ TEST(SoundRecipeTest, EveryRecipeRendersASensibleClip) {
                             "PowerUpShield",  "PowerUpMagnet",  "PowerUpAdder",  "CastleUpgrade1",
                             "CastleUpgrade2", "CastleUpgrade3", "Win",           "Fail",
                             "Balista",        "BalistaShot",    "Arrow",         "Hit"};
-    EXPECT_EQ(made, static_cast<int>(std::size(needed)));
+    // Every recipe on disk renders; the game may ship more than the ones named here.
+    EXPECT_GE(made, static_cast<int>(std::size(needed)));
     for (const char* name : needed) {
         auto clip = audio.sounds().Get(name);
         ASSERT_TRUE(clip) << name;

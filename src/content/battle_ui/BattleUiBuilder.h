@@ -1,0 +1,60 @@
+#pragma once
+#include <string>
+
+#include "platform/core/Prefab.h"
+
+namespace platform {
+class GameObject;
+class Transform;
+class VirtualCamera;
+namespace ui {
+class Joystick;
+}
+}  // namespace platform
+class BattlePause;
+class GameTimer;
+class HalfTimeUI;
+class ReviveControlle;
+class SearchingPlayers;
+class ShorcutManager;
+class UIManager;
+
+// What the battle interface is made of, for the Game scene builder to wire in.
+struct BattleUi {
+    platform::GameObject* root = nullptr;  // "UIManager": the UIManager and the GameTimer
+    UIManager* uiManager = nullptr;
+    GameTimer* timer = nullptr;  // disabled until the battle starts
+    HalfTimeUI* halfTime = nullptr;
+    SearchingPlayers* search = nullptr;
+    ReviveControlle* revive = nullptr;
+    BattlePause* pause = nullptr;
+    ShorcutManager* shortcuts = nullptr;
+    platform::ui::Joystick* joystick = nullptr;  // "MainJoystick"
+};
+
+// Developer aids set from the command line: force an outcome some seconds into the battle.
+struct BattleUiSettings {
+    std::string devOutcome;        // "win", "loss", "timeup" or empty
+    float devOutcomeAfter = 3.0f;  // seconds of battle before it
+};
+
+// Builds the battle's screens: the HUD (clock, name and level plates, settings button and
+// drawer, tutorial hint, defeated banner), the joystick, the opponent search, the half-time
+// banner, the revive panel's look, the result panels and the pause panel.
+class BattleUiBuilder {
+public:
+    using Settings = BattleUiSettings;
+    static void Configure(const Settings& settings) { settings_ = settings; }
+    static const Settings& settings() { return settings_; }
+
+    // Under `parent`. `revive`: the scene's revive controller to give the panel to; when
+    // null the interface makes one of its own. `searchCamera`: framed on the island while
+    // the opponent search runs (it follows a focus point), if given.
+    static BattleUi Build(platform::Transform* parent = nullptr, ReviveControlle* revive = nullptr,
+                          platform::VirtualCamera* searchCamera = nullptr);
+    // The near-miss pop-up (a world text), registered once.
+    static platform::Prefab NearMissPrefab();
+
+private:
+    static inline Settings settings_;
+};

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "UIManagerFixture.h"
+#include "battle_ui/BattlePause.h"
+#include "battle_ui/ButtonBase.h"
+#include "platform/core/Screen.h"
+#include "platform/ui/RectTransform.h"
+
+using namespace platform;
+using input::Key;
+
+TEST(UIManagerPause, EscapeStopsTheClockAndGivesBackItsSpeed) {
+    BattleScreens s(1);
+    s.StartBattle();
+    ASSERT_FLOAT_EQ(s.scale(), GameManager::PlayTimeScale);
+    s.Key(Key::Escape);
+    EXPECT_TRUE(s.pause->isPaused());
+    EXPECT_EQ(s.scale(), 0.0f);
+    EXPECT_TRUE(s.Active("PauseCanvas"));
+    const float left = s.timer->timeRemaining;
+    s.w().StepSeconds(2);
+    EXPECT_EQ(s.timer->timeRemaining, left);  // the battle stands still
+    s.Key(Key::GamepadStart);
+    EXPECT_FALSE(s.pause->isPaused());
+    EXPECT_FLOAT_EQ(s.scale(), GameManager::PlayTimeScale);
+    EXPECT_FALSE(s.Active("PauseCanvas"));
+    s.w().StepSeconds(0.5);
+    EXPECT_LT(s.timer->timeRemaining, left);
+}
+
+TEST(UIManagerPause, LosingTheWindowsFocusPauses) {
+    BattleScreens s(1);
+    s.StartBattle();
+    Screen::SetFocus(false);
+    s.w().Step();
+    EXPECT_TRUE(s.pause->isPaused());
+    Screen::SetFocus(true);
+    s.w().Step(3);
+    EXPECT_TRUE(s.pause->isPaused());  // the player resumes, not the window
+    // On the stopped clock the panel's button answers at once, without its release animation.
+    ASSERT_TRUE(ui::ClickByName("ResumeButton"));
+    EXPECT_FALSE(s.pause->isPaused());
+    EXPECT_FLOAT_EQ(s.scale(), GameManager::PlayTimeScale);
+}
+
+TEST(UIManagerPause, TheSpeedBeforeThePauseComesBack) {
+    for (float before : {GameManager::HalfTimeScale, GameManager::WinSlowMotion}) {
+        BattleScreens s(1);
+        s.StartBattle();
+        s.w().time().SetTimeScale(before);
+        ASSERT_TRUE(s.pause->Pause());
+        s.w().StepSeconds(1);
+        s.pause->Resume();
+        EXPECT_FLOAT_EQ(s.scale(), before);
+    }
+}
+
+TEST(UIManagerPause, NoPauseOverAResultOrAClockSomeoneElseStopped) {
+    BattleScreens s(1);
+    s.StartBattle();
+    // An advert holds the clock: resuming from a pause would start the game under it.
+    s.w().time().SetTimeScale(0);
+    EXPECT_FALSE(s.pause->Pause());
+    s.w().time().SetTimeScale(GameManager::PlayTimeScale);
+    s.gm->LooseGame();
+    s.w().Step();
+    s.Key(Key::Escape);
+    EXPECT_FALSE(s.pause->isPaused());
+    EXPECT_FLOAT_EQ(s.scale(), GameManager::PlayTimeScale);
+}
+
+TEST(UIManagerPause, SettingsOpenFromThePausedBattle) {
+    BattleScreens s(1);
+    s.StartBattle();
+    ASSERT_TRUE(s.pause->Pause());
+    ASSERT_TRUE(ui::ClickByName("PauseSettingsButton"));
+    s.w().StepSeconds(0.4);
+    auto* drawer = s.ui->SlideRectTransform.get();
+    ASSERT_TRUE(drawer->gameObject().activeInHierarchy());
+    EXPECT_NEAR(drawer->anchoredPosition().x, UIManager::SettingsOpenX, 0.5f);  // slid with the clock stopped
+    ASSERT_TRUE(ui::ClickByName("SoundButton"));
+    EXPECT_EQ(AudioListener::volume.load(), 1.0f);
+    // Resuming puts the drawer away again.
+    s.Key(Key::Escape);
+    s.w().StepSeconds(0.4);
+    EXPECT_FALSE(drawer->gameObject().activeInHierarchy());
+    EXPECT_FLOAT_EQ(s.scale(), GameManager::PlayTimeScale);
+}
+
+TEST(UIManagerPause, LeavingFromHalfTimeGoesAtPlaySpeed) {
+    BattleScreens s(1);
+    s.StartBattle();
+    s.w().time().SetTimeScale(GameManager::HalfTimeScale);
+    ASSERT_TRUE(s.pause->Pause());
+    ASSERT_TRUE(ui::ClickByName("LeaveButton"));
+    EXPECT_FLOAT_EQ(s.scale(), GameManager::PlayTimeScale);
+    EXPECT_FALSE(s.pause->isPaused());
+    EXPECT_FALSE(s.pause->LeaveButton->Enable);
+}

@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "app/ShellFixture.h"
+#include "app/flow/SceneTransition.h"
+#include "battle/GameInstaller.h"
+#include "battle/GameManager.h"
+#include "battle/Level.h"
+#include "battle/LevelFile.h"
+#include "content/battle/BattleScene.h"
+#include "content/battle/LevelBuilder.h"
+#include "data/UserDataManager.h"
+#include "fighters/Hero.h"
+#include "platform/core/DiContainer.h"
+#include "platform/core/GameObject.h"
+#include "platform/storage/AssetService.h"
+#include "platform/storage/Assets.h"
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+GameInstaller* Installer() {
+    return GameInstaller::singleton;
+}
+
+bool Arrived() {
+    GameInstaller* i = Installer();
+    return i && i->Level && Hero::Instance() && Hero::Instance()->gameObject().activeInHierarchy();
+}
+
+bool Uncovered() {
+    return SceneTransition::Singleton && !SceneTransition::Singleton->InProgress();
+}
+
+// The game's assets in a folder of the test's own, so a level file can be broken.
+class AssetsCopy {
+public:
+    explicit AssetsCopy(const fs::path& at) : root_(at / "assets") {
+        fs::copy(fs::path(BS_SOURCE_DIR) / "assets", root_, fs::copy_options::recursive);
+        Assets::SetRoot(root_);
+    }
+    ~AssetsCopy() { Assets::SetRoot({}); }
+    fs::path Level(int n) const { return root_ / LevelFile::RelativePath(n); }
+
+private:
+    fs::path root_;
+};
+
+TEST(GameScene, TheSavedLevelPlaysItsLevelFile) {
+    struct Case {
+        int level;
+        int file;
+    } cases[] = {{1, 1}, {2, 2}, {7, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        Shell shell;
+        shell.SaveLevel(c.level);
+        shell.world->engine().scenes().LoadScene("Opening");
+        if (c.level >= 3) {
+            ASSERT_TRUE(shell.WaitForScene("Meta"));
+            ASSERT_TRUE(shell.world->StepUntil(Uncovered, 600));
+            SceneTransition::Singleton->TranslateScene(AnvilScene::Game, false, "", false);
+        }
+        ASSERT_TRUE(shell.world->StepUntil([] { return Installer() != nullptr; }, 2000));
+        int loaded = 0;
+        bool childrenAsleepThen = false;
+        Installer()->OnLoadcompleted.Subscribe([&] {
+            ++loaded;
+            childrenAsleepThen = Hero::Instance() && !Hero::Instance()->gameObject().activeInHierarchy();
+        });
+        ASSERT_TRUE(shell.world->StepUntil(Arrived, 600));
+        EXPECT_EQ(loaded, 1);
+        EXPECT_TRUE(childrenAsleepThen) << "the gameplay objects wake after the level has arrived";
+        ASSERT_TRUE(Installer()->Level->Data);
+        EXPECT_EQ(Installer()->Level->Data->fileNumber, c.file);
+        EXPECT_EQ(GameInstaller::GameContainer->TryResolve<::Level>(), Installer()->Level.get());
+        EXPECT_FALSE(Installer()->levelFailed());
+        EXPECT_TRUE(shell.world->StepUntil(Uncovered, 600)) << "the cover lifts once the level is in";
+        GameManager* gm = GameManager::Instance();
+        ASSERT_TRUE(gm);
+        EXPECT_FALSE(gm->isTestMode);
+        EXPECT_TRUE(shell.world->StepUntil([gm] { return gm->isStarted; }, 120 * 30)) << "the battle starts";
+    }
+}
+
+// Straight from one battle into the next (the win path below level 3): a fresh level
+// comes in, and the old one is not taken for a level placed by hand.
+TEST(GameScene, ABattleAfterABattleBringsItsLevelIn) {
+    Shell shell;
+    shell.SaveLevel(1);
+    shell.world->engine().scenes().LoadScene("Opening");
+    ASSERT_TRUE(shell.world->StepUntil(Arrived, 2000));
+    ASSERT_TRUE(shell.world->StepUntil(Uncovered, 600));
+    Ref<Level> first = Installer()->Level;
+    ContainerManager::MainContainer->Resolve<UserDataManager>().UserData.Progress.SetLevel(2);
+    SceneTransition::Singleton->TranslateScene(AnvilScene::Game, false, "FS_OnWin", true);
+    ASSERT_TRUE(shell.world->StepUntil([&first] { return !first && Installer() && Installer()->Level; }, 2000));
+    EXPECT_EQ(Installer()->Level->Data->fileNumber, 2);
+    EXPECT_FALSE(GameManager::Instance()->isTestMode);
+    EXPECT_TRUE(shell.world->StepUntil(Uncovered, 600));
+    EXPECT_EQ(Engine::Get().FindObjectsOfType<Level>(true).size(), 1u);
+}
+
+// A level file the game cannot use is named in the log with the checker's message, a notice
+// says so, and the game goes back to the menu: never a crash, never a cover for ever.
+TEST(GameScene, AnUnusableLevelFileGoesBackToTheMenu) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> spoil;
+        const char* logged;
+    } cases[] = {
+        {"dangling reference",
+         [](const fs::path& p) {
+             auto doc = nlohmann::json::parse(std::ifstream(p));
+             doc["rivals"][0]["homeCastle"] = 9;
+             std::ofstream(p) << doc.dump(2);
+         },
+         "rivals[0].homeCastle: no castle 9"},
+        {"not JSON", [](const fs::path& p) { std::ofstream(p) << "{\n  \"kind\": \"level\",\n  oops\n}"; },
+         "levels/LVL1.json:3:3: not valid JSON"},
+        {"missing", [](const fs::path& p) { fs::remove(p); }, "levels/LVL1.json: no such level file"},
+        {"too long",
+         [](const fs::path& p) {
+             // Still a good level, but longer than a level file may be.
+             std::string text = nlohmann::json::parse(std::ifstream(p)).dump();
+             std::ofstream(p) << text << std::string(LevelFile::MaxFileBytes, ' ');
+         },
+         "a level file may hold at most"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Shell shell;
+        AssetsCopy assets(shell.world->dataDir());
+        c.spoil(assets.Level(1));
+        shell.SaveLevel(1);
+        test::LogCapture logs;
+        shell.world->engine().scenes().LoadScene("Opening");
+        ASSERT_TRUE(shell.WaitForScene("Game"));
+        ASSERT_TRUE(shell.world->StepUntil([] { return Installer() && Installer()->levelFailed(); }, 600));
+        EXPECT_TRUE(logs.Contains(c.logged));
+        GameObject* notice = Installer()->LevelFailedNotice.get();
+        ASSERT_TRUE(notice);
+        EXPECT_TRUE(notice->activeInHierarchy());
+        EXPECT_FALSE(Level::Instance()) << "no half-built battle";
+        EXPECT_TRUE(shell.world->StepUntil(Uncovered, 60)) << "the cover lifts for the notice";
+        ASSERT_TRUE(shell.WaitForScene("Meta", 120 * 10));
+        EXPECT_TRUE(shell.world->StepUntil(Uncovered, 600)) << "and lifts again over the menu";
+    }
+}
+
+// A level placed in the scene by hand is played as it stands, with a player record of the
+// scene's own, and nothing is loaded.
+TEST(GameScene, ALevelPlacedByHandIsPlayedInTestMode) {
+    Shell shell;
+    shell.world->engine().scenes().Register("HandPlaced", 40, [](SceneBuild&) {
+        auto r = LevelFile::ReadFile(Assets::Root() / LevelFile::RelativePath(2), "LVL2.json");
+        ASSERT_TRUE(r.ok()) << r.Summary();
+        LevelBuilder::Build(r.data);
+        BattleScene::Build();
+    });
+    shell.world->engine().scenes().LoadScene("HandPlaced");
+    shell.world->Step(3);
+    ASSERT_TRUE(Installer());
+    ASSERT_TRUE(Installer()->Level);
+    EXPECT_EQ(Installer()->Level->Data->fileNumber, 2);
+    EXPECT_TRUE(GameManager::Instance()->isTestMode);
+    EXPECT_TRUE(Arrived());
+    ASSERT_TRUE(Installer()->userDataManager);
+    EXPECT_EQ(GameInstaller::GameContainer->TryResolve<UserDataManager>(), Installer()->userDataManager);
+    shell.world->Step(30);
+    auto* service = shell.world->engine().GetSystem<AssetService>();
+    EXPECT_TRUE(!service || service->pending() == 0);
+    EXPECT_EQ(Engine::Get().FindObjectsOfType<Level>(true).size(), 1u) << "no second level was brought in";
+}
+
+// The installer's resource path builds the level at once, without the asset service.
+TEST(GameScene, TheResourcePathBuildsTheLevelAtOnce) {
+    Shell shell;
+    shell.SaveLevel(3);
+    BattleScene::addressableLevel = false;
+    shell.world->engine().scenes().LoadScene("Opening");
+    ASSERT_TRUE(shell.WaitForScene("Meta"));
+    ASSERT_TRUE(shell.world->StepUntil(Uncovered, 600));
+    SceneTransition::Singleton->TranslateScene(AnvilScene::Game, false, "", false);
+    ASSERT_TRUE(shell.WaitForScene("Game"));
+    BattleScene::addressableLevel = true;
+    ASSERT_TRUE(Installer());
+    EXPECT_TRUE(Installer()->Level) << "in the same frame the scene woke";
+    ASSERT_TRUE(shell.world->StepUntil(Arrived, 10));
+    EXPECT_EQ(Installer()->Level->Data->fileNumber, 3);
+    EXPECT_TRUE(shell.world->StepUntil(Uncovered, 600));
+}
+
+}  // namespace
