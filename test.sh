@@ -17,7 +17,9 @@ done
 
 export SDL_AUDIODRIVER=dummy
 if [ "$sanitize" = 1 ]; then
-  flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
+  # g++ 12 reports false "may be used uninitialized" in the standard library under the
+  # sanitizers' instrumentation (std::regex, std::function); the normal build keeps the warning.
+  flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -Wno-maybe-uninitialized"
   # SDL and GL load the bus, sound and Mesa driver libraries at run time and unload
   # them at quit, so their start-up leaks would show as unknown modules; linked in,
   # they stay loaded and the suppressions can name them.
