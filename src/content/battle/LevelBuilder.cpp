@@ -75,6 +75,22 @@ void Island(const LevelData& d, Transform& root) {
     ground->SetLayer(BattleSetup::Layer("Ground"));
     auto* box = ground->AddComponent<BoxCollider>();
     box->SetSize({size.x + 2 * d.island.shoreWidth, 1, size.y + 2 * d.island.shoreWidth});
+    // Unseen walls along the dry sand: a player who steers at the sea stops on the beach
+    // instead of walking off the ground and falling out of the battle.
+    auto* shore = ModelKit::Node("ShoreWalls", &root);
+    const std::vector<Vector2> rim = WorldModels::Offset(d.island.outline, d.island.shoreWidth * 0.6f);
+    for (size_t k = 0; k < rim.size(); ++k) {
+        const Vector2 a = rim[k], b = rim[(k + 1) % rim.size()], along = b - a;
+        const float length = glm::length(along);
+        if (length < 1e-3f) continue;
+        const Vector2 mid = (a + b) * 0.5f;
+        auto* wall = ModelKit::Node("ShoreWall" + std::to_string(k), &shore->transform(), {mid.x, 0, mid.y},
+                                    {0, std::atan2(along.x, along.y) * math::Rad2Deg, 0});
+        auto* c = wall->AddComponent<BoxCollider>();
+        // Overlapping ends close the corners of a convex or a concave rim alike.
+        c->SetSize({0.6f, 4, length + 0.6f});
+        c->SetCenter({0, 2, 0});
+    }
     RenderSettings::fogDensity = d.island.fogDensity;
 }
 
