@@ -2,6 +2,7 @@
 # Configures (once) and builds the fuzz targets with clang in BUILD_DIR.
 #   fuzz/build.sh [BUILD_DIR]      (default: build-fuzz/ in the source tree)
 # Exits 77 (the tests' "skipped") when clang or its libFuzzer is not installed.
+# BS_JOBS caps the parallel compile jobs (default: one per core).
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$src/build-fuzz}
@@ -32,4 +33,4 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 else
   cmake "$build" >/dev/null
 fi
-cmake --build "$build" --target bs_fuzz --parallel "$(nproc)"
+cmake --build "$build" --target bs_fuzz --parallel "${BS_JOBS:-$(nproc)}"

@@ -5,6 +5,9 @@ BS_PACKAGES=(
   nlohmann-json3-dev libspdlog-dev libglm-dev libsqlite3-dev libtweeny-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core libgl1-mesa-dri xvfb xauth
+  # clang and its runtime libraries build the fuzz targets (libFuzzer); not recommended by clang
+  # itself, so --no-install-recommends would leave them out.
+  clang libclang-rt-dev
 )
 
 bs_missing_packages() {

@@ -30,6 +30,13 @@ void Deliver(const std::shared_ptr<Request>& r) {
     if (done) done();
 }
 
+platform::Routine GiveUpWithoutAnswer(std::shared_ptr<Request> r) {
+    co_await WaitRealtime(BattleInterstitial::AnswerLimitSeconds);
+    if (r->finished) co_return;
+    log::Warn("BattleInterstitial: no answer for " + r->placement + ", going on without it");
+    Deliver(r);
+}
+
 }  // namespace
 
 bool BattleInterstitial::IsShowing() {
@@ -61,6 +68,7 @@ bool BattleInterstitial::Show(const std::string& placement, std::function<void()
             Deliver(r);
         },
         false, placement);
+    if (!r->finished) engine.StartRoutine(nullptr, GiveUpWithoutAnswer(r));
     return true;
 }
 

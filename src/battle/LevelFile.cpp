@@ -72,9 +72,11 @@ std::string Expected(const char* what, const json& v) {
 }
 
 std::string Num(double v) {
-    // Short and exact enough for a message: 2.5, 120, 0.25.
-    std::string s = Str(std::round(v * 1000.0) / 1000.0);
-    return s;
+    // Short and exact enough for a message: 2.5, 120, 0.25; whole numbers in full, never
+    // in exponent form (a count of 1000000000 reads as such).
+    const double r = std::round(v * 1000.0) / 1000.0;
+    if (r == std::floor(r) && std::fabs(r) < 1e15) return Str(static_cast<long long>(r));
+    return Str(r);
 }
 
 // ---------------------------------------------------------------- typed reads

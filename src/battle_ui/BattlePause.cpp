@@ -77,6 +77,15 @@ void BattlePause::Leave() {
     if (GameManager* gm = GameManager::Instance()) gm->LoadGame(false, "FS_Restart");
 }
 
+void BattlePause::LateUpdate() {
+    if (!paused_) return;
+    Time& time = Engine::Get().time();
+    if (time.timeScale() <= 0) return;
+    // The speed someone set meanwhile is the one the resume gives back.
+    savedTimeScale_ = time.timeScale();
+    time.SetTimeScale(0);
+}
+
 void BattlePause::Update() {
     using input::Input;
     using input::Key;

@@ -26,6 +26,9 @@ public:
 protected:
     void Start() override;
     void Update() override;
+    // Holds the clock at 0 while paused: a tap meant for the pause panel may end the
+    // half-time break, or an advert may close, and either starts the clock again.
+    void LateUpdate() override;
     void OnDestroy() override;
 
 private:

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/flow/SceneTransition.h"
+#include "app/flow/Transition.h"
 #include "app/variants/M_AB.h"
 #include "battle/GameInstaller.h"
 #include "battle/GameManager.h"
@@ -31,6 +32,7 @@
 #include "platform/ui/RectTweens.h"
 #include "platform/ui/Text.h"
 #include "tournament/FakeNames.h"
+#include "tournament/LeaderBoardSystem.h"
 #include "tournament/SearchingPlayers.h"
 
 using namespace platform;
@@ -209,7 +211,7 @@ void UIManager::WireButtons() {
         Ref<ButtonBase> next = NextButton;
         NextButton->OnClickEvent.Subscribe([self, next] {
             if (ButtonBase* b = next.get()) b->Enable = false;
-            if (self) self->LeaveWinPath();
+            if (self) self->NextFromWin();
         });
     }
 }
@@ -361,6 +363,17 @@ Routine UIManager::TranslateScene() {
 void UIManager::LeaveWinPath() {
     const AnvilScene scene = SavedLevel() < 3 ? AnvilScene::Game : AnvilScene::Meta;
     ChangeScene(scene, "FS_OnWin");
+}
+
+void UIManager::NextFromWin() {
+    GameObject* board = LeaderBoardSystem.get();
+    auto* system = board ? board->GetComponent<::LeaderBoardSystem>() : nullptr;
+    if (system && !system->opened()) {
+        Transition::OnCloseUnlockPanel.Invoke();
+        system->Open();
+        if (system->opened()) return;
+    }
+    LeaveWinPath();
 }
 
 void UIManager::ChangeScene(AnvilScene scene, const char* placement) {

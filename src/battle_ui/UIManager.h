@@ -98,6 +98,9 @@ public:
     void PopupAnim(platform::GameObject& popup);
     // The next button's scene change: the Game scene again while the saved level is below 3.
     void LeaveWinPath();
+    // The win path's next press: the scene's leaderboard first (once), whose own button
+    // then leaves; straight on when the scene has none.
+    void NextFromWin();
 
     // Which screen is up, for the pause and for tests.
     enum class Screen { Waiting, Searching, Playing, Loss, TimeUp, Win };

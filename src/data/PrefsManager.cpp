@@ -1,6 +1,8 @@
 #include "data/PrefsManager.h"
 
+#include <atomic>
 #include <chrono>
+#include <mutex>
 #include <system_error>
 
 #include "data/NrbfStream.h"
@@ -13,6 +15,21 @@ namespace fs = std::filesystem;
 using namespace platform;
 
 namespace {
+// Written on the writer's thread, read by the window's notice.
+std::mutex gTroubleMutex;
+PrefsManager::SaveTrouble gTrouble;
+std::atomic<unsigned> gOutcomes{0};
+
+void NoteSaveOutcome(const Status& st) {
+    std::lock_guard lock(gTroubleMutex);
+    gTrouble.failing = !st;
+    if (!st) {
+        ++gTrouble.failures;
+        gTrouble.why = st.error();
+    }
+    gOutcomes.fetch_add(1, std::memory_order_release);
+}
+
 fs::path DefaultFolder() {
     if (DataFolder::IsSet()) return DataFolder::Get();
     std::error_code ec;
@@ -36,10 +53,22 @@ void PrefsManager::SaveUserData(const User& user) {
     std::string text = user.ToJson();
     log::Info("Save User Data => " + text);
     // A failed write leaves the previous file whole (the write is atomic).
-    BackgroundWriter::Get().Write(
-        userDataPath_, NrbfStream::WriteStringRoot(text), [path = userDataPath_](const Status& st) {
-            if (!st) log::Error(Str("Cannot save the player record to ", path, ": ", st.error()));
-        });
+    BackgroundWriter::Get().Write(userDataPath_, NrbfStream::WriteStringRoot(text),
+                                  [path = userDataPath_](const Status& st) {
+                                      NoteSaveOutcome(st);
+                                      if (!st)
+                                          log::Error(Str("Cannot save the player record to ", path, ": ",
+                                                         st.error(), " (the last saved record is kept)"));
+                                  });
+}
+
+PrefsManager::SaveTrouble PrefsManager::LastSaveTrouble() {
+    std::lock_guard lock(gTroubleMutex);
+    return gTrouble;
+}
+
+unsigned PrefsManager::SaveOutcomes() {
+    return gOutcomes.load(std::memory_order_acquire);
 }
 
 Status PrefsManager::Flush() const {

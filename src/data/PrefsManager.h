@@ -35,6 +35,17 @@ public:
     // so it can still be rescued; returns where it went, empty when it could not be moved.
     std::filesystem::path KeepAside();
 
+    // How saving goes, for the notice the window shows while saves fail (a full disk, a
+    // read-only folder): `failing` from a failed save until one lands again.
+    struct SaveTrouble {
+        bool failing = false;
+        int failures = 0;  // failed saves since the program started
+        std::string why;   // the last failure's reason
+    };
+    static SaveTrouble LastSaveTrouble();
+    // Goes up with every save that lands or fails: a cheap look, each frame, for a change.
+    static unsigned SaveOutcomes();
+
 private:
     std::string userDataPath_;
 };

@@ -589,8 +589,15 @@ Routine Actor::DoubleMultiplier(Vector3 p) {
     if (GameObject* rig = StackRig.get()) h.SetParent(&rig->transform(), true);
     const size_t n = BackStack.size();
     Tweens::LocalRotate(h, math::Zero, AdderSettleSeconds);
+    int added = 0;
     for (auto& b : made)
-        if (b) BackStack.push_back(b);
+        if (b) {
+            BackStack.push_back(b);
+            ++added;
+        }
+    // The adder's bricks are picked up like any other: they count as collected, or the
+    // battle would deliver more bricks than it ever collected.
+    if (added > 0) BattleStats::Count(Stat::BrickCollected, IsHero(), added);
     if (!made.empty())
         if (PoseRig* r = rigBuilder.get(); r && !r->enabled()) r->SetEnabled(true);
     Tweens::LocalJump(h, math::Up * (StackOffset * static_cast<float>(n + 1)), AdderJumpPower, 1, AdderSettleSeconds);

@@ -52,6 +52,10 @@ constexpr float kPartialReach = 1.5f;
 constexpr double kTapAgainSeconds = 0.5;
 constexpr int kBumpGain = 6;          // bricks a rival carries beyond the hero's to be worth a bump
 constexpr float kBumpReachNear = 10;  // with bricks lying about, only a rival this close
+constexpr float kRangeExitMargin = 1.5f;
+constexpr float kRangeLookAhead = 1.5f;  // how far ahead the steering looks for a rival's range
+constexpr int kGuardCarry = 12;      // carrying at most this many, a rival under the hero's archers gets bumped
+constexpr float kGuardReach = 18.0f;  // how far the bot goes for such a bump
 constexpr int kThrowFrom = 4;  // bricks carried before the hero spends some on a rival in range
 
 float FlatDistance(Vector3 a, Vector3 b) {
@@ -278,10 +282,14 @@ bool AutoplayBot::PickPowerUp(const Hero& hero) {
     }
     const Collectable* best = nullptr;
     float bestCost = kPowerUpReach;
+    const bool hurt = hero.CurrentHealth < kLowHealth + 20;
     for (const Ref<Collectable>& ref : powerUps_) {
         const Collectable* c = ref.get();
         if (!c || !c->isactive || !c->gameObject().activeInHierarchy()) continue;
-        const float cost = Cost(hero, c->transform().position());
+        if (!hero.isShieldpBuffed && InsideRivalRange(hero, c->transform().position())) continue;
+        float cost = Cost(hero, c->transform().position());
+        // Hurt, a heal is worth a long way.
+        if (hurt && c->Ctype == Collectabletype::Health) cost *= 0.3f;
         if (cost < bestCost) {
             bestCost = cost;
             best = c;
@@ -366,6 +374,8 @@ bool AutoplayBot::PickBrick(const Hero& hero, Level& level) {
     for (const Ref<Block>& ref : level.ActiveBlocks) {
         const Block* b = ref.get();
         if (!Lying(b)) continue;
+        // Under a rival's archers it would only have to leave again at once.
+        if (!hero.isShieldpBuffed && InsideRivalRange(hero, b->transform().position())) continue;
         // A little noise, so that two equal choices are not always decided the same way.
         const float cost = Cost(hero, b->transform().position()) + rng_.Range(0.0f, 0.5f);
         if (cost < bestCost) {
@@ -387,9 +397,71 @@ bool AutoplayBot::PickBump(const Hero& hero, Level& level, float reach) {
         const Enemy* e = ref.get();
         if (!e || !e->isAlive || e->isShieldpBuffed) continue;
         if (static_cast<int>(e->BackStack.size()) < carried + kBumpGain) continue;
+        if (!hero.isShieldpBuffed && InsideRivalRange(hero, e->transform().position())) continue;
         const float cost = Cost(hero, e->transform().position());
         if (cost < bestCost) {
             bestCost = cost;
+            best = e;
+        }
+    }
+    if (!best) return false;
+    goalObject_ = const_cast<Enemy*>(best);
+    SetGoal(Goal::Bump, best->transform().position(), 0.2f);
+    return true;
+}
+
+bool AutoplayBot::RivalRangeAt(Vector3 p, Vector3& centre, float& radius) {
+    const Level* level = Level::Instance();
+    if (!level) return false;
+    for (const Ref<Enemy>& ref : level->Enemies) {
+        const Enemy* e = ref.get();
+        if (!e || !e->isAlive) continue;
+        for (const Ref<Castle>& c : e->Castles) {
+            const Castle* castle = c.get();
+            if (!castle || castle->ActorBelong.get() != e) continue;
+            const SphereCollider* range = castle->ActiveCollider.get();
+            if (!range) continue;
+            centre = range->transform().position();
+            radius = ZoneRadius(range);
+            if (FlatDistance(p, centre) < radius) return true;
+        }
+    }
+    return false;
+}
+
+bool AutoplayBot::RivalRangeExit(const Hero& hero, Vector3& out) const {
+    const Vector3 p = hero.transform().position();
+    Vector3 centre;
+    float r = 0;
+    if (!RivalRangeAt(p, centre, r)) return false;
+    Vector3 d = p - centre;
+    d.y = 0;
+    const float distance = math::Magnitude(d);
+    const Vector3 dir = distance > 0.01f ? d / distance : Vector3{1, 0, 0};
+    out = centre + dir * (r + kRangeExitMargin);
+    out.y = p.y;
+    return true;
+}
+
+bool AutoplayBot::PickGuard(const Hero& hero, Level& level) {
+    const Vector3 p = hero.transform().position();
+    const Enemy* best = nullptr;
+    float bestDistance = kGuardReach;
+    for (const Ref<Enemy>& ref : level.Enemies) {
+        const Enemy* e = ref.get();
+        if (!e || !e->isAlive || e->isShieldpBuffed) continue;
+        const Vector3 at = e->transform().position();
+        bool covered = false;
+        for (const Ref<Castle>& c : hero.Castles) {
+            const Castle* castle = c.get();
+            if (!castle || castle->ActorBelong.get() != &hero) continue;
+            const SphereCollider* range = castle->ActiveCollider.get();
+            if (range && FlatDistance(at, range->transform().position()) < ZoneRadius(range)) covered = true;
+        }
+        if (!covered || InsideRivalRange(hero, at)) continue;
+        const float d = FlatDistance(p, at);
+        if (d < bestDistance) {
+            bestDistance = d;
             best = e;
         }
     }
@@ -414,6 +486,16 @@ void AutoplayBot::Decide(Hero& hero, Level& level) {
         if (const Actor* target = hero.Targeted.As<Actor>(); target && target->isAlive) {
             goalObject_ = nullptr;
             SetGoal(Goal::Throw, p, 1.0f);
+            return;
+        }
+    // A rival inside one of the hero's ranges is under its archers: a bump spills its stack
+    // there, and it stays to gather it up while the arrows keep coming.
+    if (carried <= kGuardCarry && PickGuard(hero, level)) return;
+    // Under a rival castle's archers the hero gets out first, unless it is pouring there.
+    if (goal_ != Goal::Capture && goal_ != Goal::Deliver && !hero.isShieldpBuffed)
+        if (Vector3 out; RivalRangeExit(hero, out)) {
+            goalObject_ = nullptr;
+            SetGoal(Goal::Flee, out, 1.0f);
             return;
         }
     Vector3 away;
@@ -515,7 +597,12 @@ void AutoplayBot::SteerHero(Hero& hero) {
     }
     if (FlatDistance(p, goalAt_) < arriveRadius_) {
         // Pouring: stand still with the finger down (a lifted finger would throw the bricks).
-        Press({0, 0});
+        // A ballista loads only with the finger off, and no brick is thrown in its zone.
+        if (goal_ == Goal::Deliver && dynamic_cast<const Balista*>(goalObject_.get())) {
+            if (pressed_) Release();
+        } else {
+            Press({0, 0});
+        }
         if (goal_ != Goal::Deliver && goal_ != Goal::Capture) nextDecision_ = 0;
         progressFrom_ = p;
         progressSince_ = now;
@@ -537,5 +624,19 @@ void AutoplayBot::SteerHero(Hero& hero) {
     }
     if (now < detourUntil_) dir = detour_;
     dir.y = 0;
+    // The way to a goal outside the rivals' ranges goes round them, along their rim.
+    if (math::SqrMagnitude(dir) > 1e-6f && !hero.isShieldpBuffed && !InsideRivalRange(hero, goalAt_)) {
+        const Vector3 ahead = math::Normalized(dir);
+        Vector3 centre;
+        float r = 0;
+        if (RivalRangeAt(p + ahead * kRangeLookAhead, centre, r)) {
+            Vector3 radial = p - centre;
+            radial.y = 0;
+            radial = math::SqrMagnitude(radial) > 1e-6f ? math::Normalized(radial) : Vector3{1, 0, 0};
+            Vector3 along{-radial.z, 0, radial.x};
+            if (math::Dot(along, ahead) < 0) along = along * -1.0f;
+            dir = along + radial * 0.35f;
+        }
+    }
     Press({dir.x, dir.z});
 }

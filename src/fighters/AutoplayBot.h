@@ -80,6 +80,12 @@ private:
     bool PickBrick(const Hero& hero, Level& level);
     // A rival carrying much more than the hero: a bump spills its stack for the taking.
     bool PickBump(const Hero& hero, Level& level, float reach);
+    // A rival standing in the range of one of the hero's castles.
+    bool PickGuard(const Hero& hero, Level& level);
+    // Inside a living rival's castle range: `out` is the nearest point outside it.
+    bool RivalRangeExit(const Hero& hero, platform::Vector3& out) const;
+    // The first range of a living rival's castle that holds `p` (flat distance).
+    static bool RivalRangeAt(platform::Vector3 p, platform::Vector3& centre, float& radius);
     void SetGoal(Goal g, platform::Vector3 where, float arriveRadius);
     platform::Vector3 NextWaypoint(const platform::Vector3& from);
     platform::Vector2 JoystickCentre(float& rangePixels) const;

@@ -1,6 +1,7 @@
 #include "fighters/Enemy.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "app/variants/M_AB.h"
@@ -20,8 +21,10 @@
 #include "platform/core/Layers.h"
 #include "platform/core/Random.h"
 #include "platform/haptics/Haptics.h"
+#include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/SphereCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
@@ -127,6 +130,39 @@ bool Enemy::Walk(const Vector3& to) {
     return a && a->isActiveAndEnabled() && a->SetDestination(to);
 }
 
+bool Enemy::WalkIntoDropArea(const SphereCollider* drop, const Vector3& fallback) {
+    if (!drop) return Walk(fallback);
+    const Vector3 centre = drop->transform().position();
+    const float r = drop->radius() * drop->transform().lossyScale().x;
+    auto wellInside = [&](Vector3 p) {
+        p -= centre;
+        p.y = 0;
+        return math::Magnitude(p) < r * 0.85f;
+    };
+    // The agent may move an off-mesh destination to the nearest edge, which can lie at the rim.
+    if (Walk(centre) && wellInside(agent->destination())) return true;
+    // A castle or ballista stands on its own drop point, cut out of the mesh: aim at the
+    // walkable ground inside the area on the rival's side, then around it.
+    const NavMesh* nav = Engine::Get().GetSystem<NavMesh>();
+    if (!nav || r <= 0) return Walk(fallback);
+    Vector3 toMe = transform().position() - centre;
+    toMe.y = 0;
+    if (math::SqrMagnitude(toMe) < 1e-4f) toMe = {0, 0, 1};
+    toMe = math::Normalized(toMe);
+    constexpr float turns[] = {0, 45, -45, 90, -90, 135, -135, 180};
+    constexpr float depths[] = {0.55f, 0.75f};
+    for (float turn : turns) {
+        const float rad = turn * math::Deg2Rad;
+        const Vector3 dir{toMe.x * std::cos(rad) - toMe.z * std::sin(rad), 0, toMe.x * std::sin(rad) + toMe.z * std::cos(rad)};
+        for (float depth : depths) {
+            Vector3 hit;
+            if (!nav->SamplePosition(centre + dir * (r * depth), hit, r * 0.5f)) continue;
+            if (wellInside(hit) && Walk(hit) && wellInside(agent->destination())) return true;
+        }
+    }
+    return Walk(centre) || Walk(fallback);
+}
+
 void Enemy::StopWatchingTarget() {
     if (ICollectNotifier* w = watched_.get()) w->OnCollect().Unsubscribe(navTargetHandle_);
     navTargetHandle_ = {};
@@ -219,9 +255,11 @@ void Enemy::Collect(Collider& other, Block& block) {
             Castle* home = !Castles.empty() ? Castles[0].get() : nullptr;
             // A level may have fewer ballistas than fighters.
             Balista* ballista = home ? home->Balista.get() : nullptr;
+            // Before it is built the count is loading progress, not ammunition: a half-built
+            // ballista (5 to 19 of 20) would otherwise never be finished.
             if (r3 < BallistaChance && home && home->castleIndex >= BallistaFromCastleIndex && ballista &&
-                ballista->StackCount < BallistaHungryBelow) {
-                Walk(ballista->transform().position());
+                (ballista->StackCount < BallistaHungryBelow || !ballista->isActiveted)) {
+                WalkIntoDropArea(ballista->DropCollider.get(), ballista->transform().position());
                 return;
             }
             int owned = 0;
@@ -230,7 +268,7 @@ void Enemy::Collect(Collider& other, Block& block) {
                 int pick = Rng().Range(0, static_cast<int>(Castles.size()) - 1);
                 Castle* castle = Castles[static_cast<size_t>(pick)].get();
                 if (!castle) castle = home;
-                if (castle) Walk(castle->transform().position());
+                if (castle) WalkIntoDropArea(castle->Dropcollider.get(), castle->transform().position());
             }
             return;
         }
@@ -278,7 +316,33 @@ void Enemy::Update() {
     NavMeshAgent* a = agent.get();
     if (a && a->isActiveAndEnabled() && a->hasPath() && math::Distance(transform().position(), a->destination()) < ArriveDistance)
         GoBackToCollect();
+    else if (a && a->isActiveAndEnabled() && HeldUp(*a))
+        GoBackToCollect();
     ChaseSpeed();
+}
+
+bool Enemy::HeldUp(const NavMeshAgent& a) {
+    // Emptied in its own drop area: the castle only sends it on while it still has bricks to
+    // pour, so a rival whose way ends short of a point by the wall would stand there for good.
+    if (BackStack.empty() && !iscollectingBack)
+        for (const Ref<Castle>& ref : Castles) {
+            const Castle* c = ref.get();
+            if (c && c->ActorBelong.get() == this && IsInsideDropArea(*c) &&
+                math::Distance(a.destination(), transform().position()) < HeldUpRadius)
+                return true;
+        }
+    // Walking without getting anywhere (pressed against a wall or another fighter).
+    const double now = Engine::Get().time().time();
+    const Vector3 here = transform().position();
+    if (a.isStopped() || !a.hasPath() || math::Distance(here, heldUpFrom_) > HeldUpProgress) {
+        heldUpFrom_ = here;
+        heldUpSince_ = now;
+        return false;
+    }
+    if (now - heldUpSince_ < HeldUpSeconds) return false;
+    heldUpFrom_ = here;
+    heldUpSince_ = now;
+    return true;
 }
 
 void Enemy::ChaseSpeed() {

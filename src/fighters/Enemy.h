@@ -6,6 +6,7 @@ namespace platform {
 class NavMeshAgent;
 class OffscreenMarker;
 class CapsuleCollider;
+class SphereCollider;
 }  // namespace platform
 class Hero;
 
@@ -25,6 +26,8 @@ public:
     static constexpr int BumpBackChance = 500;
     static constexpr int BallistaFromCastleIndex = 3, BallistaHungryBelow = 5;
     static constexpr int CostumeCount = 11, HatCount = 15;
+    static constexpr float HeldUpRadius = 4.0f, HeldUpProgress = 0.5f;
+    static constexpr double HeldUpSeconds = 2.0;
 
     platform::Ref<::Hero> Hero;
     platform::Ref<platform::NavMeshAgent> agent;
@@ -64,7 +67,15 @@ private:
     // A NavTarget that was destroyed, pooled or is no longer lying is let go.
     void DropStaleTarget();
     bool Walk(const platform::Vector3& to);
+    // To walkable ground inside a drop area (its centre is usually under a building);
+    // `fallback` when the area is missing or nothing inside it is reachable.
+    bool WalkIntoDropArea(const platform::SphereCollider* drop, const platform::Vector3& fallback);
     void ChaseSpeed();
+    // The way leads nowhere: emptied in its own drop area short of the destination, or no
+    // progress for HeldUpSeconds while walking.
+    bool HeldUp(const platform::NavMeshAgent& a);
+    platform::Vector3 heldUpFrom_{0, 0, 0};
+    double heldUpSince_ = 0;
 
     platform::EventHandle navTargetHandle_;  // on watched_'s OnCollect
     CollectNotifierRef watched_;

@@ -16,10 +16,14 @@
 #include "content/battle/BoardScene.h"
 #include "content/battle/LevelChecker.h"
 #include "content/gallery/GalleryScene.h"
+#include "content/meta/MenuDataCheck.h"
+#include "content/shop/ShopShowcase.h"
+#include "content/tournament/TournamentShowcase.h"
 #include "content/models/ModelShowcase.h"
 #include "main/AppOptions.h"
 #include "main/PlayerTools.h"
 #include "main/SaveLoop.h"
+#include "main/SaveNotice.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -184,6 +188,8 @@ int RunGame(const AppOptions& opt, const fs::path& dataDir, SessionRun& run) {
             bot = &engine.AddSystem<ShellAutoplay>(engine, botSettings);
         }
         if (opt.saveEvery > 0) engine.AddSystem<SaveLoop>(opt.saveEvery, opt.saveLog);
+        // A full disk or a read-only folder is told in the window too, not only in the log.
+        if (!display.isHeadless()) engine.AddSystem<SaveNotice>();
         run.Install(engine, display.isHeadless());
         // A developer scene to check the look in one screenshot (--scene gallery).
         RegisterGalleryScene(engine.scenes());
@@ -191,6 +197,10 @@ int RunGame(const AppOptions& opt, const fs::path& dataDir, SessionRun& run) {
         RegisterBoardScene(engine.scenes());
         // The battle models under the battle camera (--scene models, models_castles, ...).
         ModelShowcase::Register(engine.scenes());
+        // The shop and the unlock panel on their own (--scene shop, shop_costumes, unlock, ...).
+        ShopShowcase::Register(engine.scenes());
+        // The tournament page and the leaderboard on their own (--scene tournament, leaderboard).
+        TournamentShowcase::Register(engine.scenes());
         engine.scenes().sceneLoaded.Subscribe(
             [](Scene& s) { log::Info(Str("Scene '", s.name(), "' started")); });
         std::string first = opt.scene.empty() ? "Opening" : opt.scene;
@@ -251,6 +261,8 @@ int Main(int argc, char** argv) {
         if (!opt.assetsDir.empty()) Assets::SetRoot(opt.assetsDir);
         log::Init({}, LogLevel::Off, false);
         int status = LevelChecker::Run(opt.checkLevelsDir, std::cout, std::cerr);
+        // The menu's data goes with the levels.
+        if (MenuDataCheck::Run(std::cout) != 0 && status == 0) status = 1;
         log::Shutdown();
         return status;
     }

@@ -139,6 +139,14 @@ void BattleSession::PressOnward() {
     nextPressAt_ = Now() + kPressEverySeconds;
     UIManager* ui = UIManager::singleton;
     if (!ui) return;
+    // After a win the leaderboard stands between the result and the next scene.
+    if (pending_->outcome == BattleSummary::OutcomeWin)
+        if (GameObject* onward = GameObject::Find("LeaderboardContinue");
+            onward && onward->activeInHierarchy()) {
+            if (ui::QueueTapByName(onward->name(), settings_.finger))
+                log::Info("Session: tapped LeaderboardContinue");
+            return;
+        }
     Ref<ButtonBase> button = pending_->outcome == BattleSummary::OutcomeWin    ? ui->NextButton
                              : pending_->outcome == BattleSummary::OutcomeLoss ? ui->RetryButton
                                                                                : ui->TımeIsUpRetryButton;

@@ -32,6 +32,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/WorldText.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Text.h"
@@ -123,6 +124,8 @@ void Castle::Awake() {
         GameObject* m = LevelModel(i);
         lossyScales[k] = m ? m->transform().lossyScale() : math::One;
         modelLocalScales_[k] = m ? m->transform().localScale() : math::One;
+        MeshRenderer* mesh = k < castleMeshes.size() ? castleMeshes[k].get() : nullptr;
+        meshLocalScales_[k] = mesh ? mesh->transform().localScale() : math::One;
         Transform* range = ModelPart(i, 0);
         rangeScales_[k] = range ? range->lossyScale() : math::One;
         if (m)
@@ -141,6 +144,7 @@ void Castle::Start() {
     if (Transform* anchor = ModelPart(castleIndex, 2); anchor && StackBar)
         StackBar->transform().SetPosition(anchor->position());
     previousCastleIndex = castleIndex;
+    neutral_ = StackCount < 0;
 }
 
 void Castle::OnDestroy() {
@@ -271,9 +275,22 @@ void Castle::calculate(bool isDamage) {
     }
 
     Actor* owner = ActorBelong.get();
+    if (neutral_ && owner && owner->isAlive && StackCount >= 0) {
+        neutral_ = false;
+        AnnounceCapture(*owner);
+    }
     if (owner && dynamic_cast<Hero*>(owner))
         if (auto* cam = CameraManager::Instance()) cam->SetCameraDistance();
     UpdateRanking();
+}
+
+void Castle::AnnounceCapture(Actor& captor) {
+    PopModel(castleIndex);
+    if (auto* fx = ParticleManager::Instance())
+        fx->SpawnParticle(ParticleType::Smoke, transform().position(), kEffectSeconds);
+    // The player hears its own captures and the ones it can see.
+    if (AudioManager::Singleton && (dynamic_cast<Hero*>(&captor) || IsOnScreen()))
+        AudioManager::Singleton->Play(AudioType::CastleUpgrade3);
 }
 
 void Castle::UpdateRanking() {
@@ -286,8 +303,9 @@ void Castle::UpdateRanking() {
     }
     ::Level* lv = level.get();
     if (!lv) return;
-    std::vector<Enemy*> rivals;
-    rivals.reserve(lv->Enemies.size());
+    // Every pour and hit re-ranks: the scratch list keeps its room between calls.
+    std::vector<Enemy*>& rivals = rankingScratch_;
+    rivals.clear();
     for (auto& e : lv->Enemies)
         if (e) rivals.push_back(e.get());
     std::stable_sort(rivals.begin(), rivals.end(),
@@ -309,13 +327,18 @@ void Castle::ShowModel(int index, bool show) {
     if (GameObject* m = LevelModel(index)) m->SetActive(show);
 }
 
-// A change pops the model that is now shown; the pop ends on the model's own scale.
+// A change pops the look of the model that is now shown: its mesh when the castle lists
+// one, so its walls, navigation footprint and zones keep their size (scaling those would
+// rebuild the colliders and re-carve the mesh on every frame of the pop).
 void Castle::PopModel(int index) {
     GameObject* m = LevelModel(index);
     if (!m) return;
-    Transform& t = m->transform();
+    const auto k = static_cast<size_t>(index);
+    MeshRenderer* mesh = k < castleMeshes.size() ? castleMeshes[k].get() : nullptr;
+    const bool look = mesh && mesh->transform().IsChildOf(m->transform()) && &mesh->transform() != &m->transform();
+    Transform& t = look ? mesh->transform() : m->transform();
     Tweens::KillAll(t);
-    t.SetLocalScale(modelLocalScales_[static_cast<size_t>(index)]);
+    t.SetLocalScale(look ? meshLocalScales_[k] : modelLocalScales_[k]);
     Tweens::PunchScale(t, t.localScale() * kPopStrength, kPopSeconds, 6, 0.6f);
 }
 
@@ -366,6 +389,7 @@ void Castle::EnableCastle(bool isdie) {
     if (lvl) lvl->text = "1";
     log::Info("DEAD " + gameObject().name());
     StackCount = NeutralStackCount;
+    neutral_ = true;
     if (::Level* lv = level.get()) {
         // Listed once: a second listing would let a captor pour into it twice per step.
         if (std::find(lv->NeutralizedCastles.begin(), lv->NeutralizedCastles.end(), this) ==

@@ -20,6 +20,7 @@ class WorldText;
 class Actor;
 class Balista;
 class CircleShape;
+class Enemy;
 class GameManager;
 class HealthBarBehaviour;
 class Level;
@@ -115,9 +116,14 @@ private:
     void ShowModel(int index, bool show);
     void PopModel(int index);
     void Raise();
+    // A neutral castle taken over: it shows and sounds the change of hands.
+    void AnnounceCapture(Actor& captor);
 
     platform::EventHandle gameStartHandle_;
     std::array<platform::Vector3, 6> rangeScales_{};
     std::array<platform::Vector3, 6> modelLocalScales_{};
+    std::array<platform::Vector3, 6> meshLocalScales_{};
     platform::Tween spriteTween_;
+    bool neutral_ = false;
+    std::vector<Enemy*> rankingScratch_;  // neutral since the start or the owner's death, until captured
 };

@@ -52,9 +52,9 @@ TEST(SceneFlow, InterstitialsOnlyWhenLeavingTheGameScene) {
 
     // Leaving Meta takes the menu world's transition and shows nothing.
     ASSERT_TRUE(shell.world->StepUntil([] { return ui::ClickByName("Button_ToGame"); }, 600));
-    shell.world->Step();
+    // The Play button springs back before it acts.
     auto* meta = SceneTransition::Singleton->MetaTransition->animator.get();
-    EXPECT_TRUE(meta->GetCurrentAnimatorStateInfo().IsName("Close"));
+    EXPECT_TRUE(shell.world->StepUntil([&] { return meta->GetCurrentAnimatorStateInfo().IsName("Close"); }, 60));
     ASSERT_TRUE(shell.WaitForScene("Game"));
     shell.world->Step(2);
     EXPECT_EQ(shell.sdk.interstitials.size(), 1u);
@@ -221,7 +221,8 @@ TEST(ShellAutoplay, WaitsWhileAnAdvertHoldsTheScreen) {
     EXPECT_EQ(bot.presses(), 0);
     EXPECT_EQ(shell.Active(), "Meta");
     advertUp = false;
-    EXPECT_TRUE(shell.WaitForScene("Game"));
+    // The menu's bot has its round (city, shop, map) before it presses Play.
+    EXPECT_TRUE(shell.WaitForScene("Game", 120 * 30));
     EXPECT_EQ(bot.presses(), 1);
     EXPECT_EQ(bot.scenesVisited(), (std::vector<std::string>{"Opening", "Meta", "Game"}));
 }

@@ -2,6 +2,8 @@
 
 #include "BattleFixture.h"
 #include "data/PrefKeys.h"
+#include "battle_ui/ShorcutManager.h"
+#include "fighters/Hero.h"
 #include "fighters/ReviveControlle.h"
 #include "platform/core/Screen.h"
 #include "platform/render/Material.h"
@@ -272,6 +274,40 @@ TEST(HalfTime, ATapAlwaysEndsTheBreak) {
     }
 }
 
+// An advert that never answers is given up: the battle does not stay frozen behind it.
+TEST(HalfTime, AnAdvertThatNeverAnswersIsGivenUp) {
+    for (bool halfTime : {true, false}) {
+        SCOPED_TRACE(halfTime ? "half time" : "mid-battle advert");
+        Battle b(halfTime ? AB::Halftime : AB::FSOnUpgrade, 200, 1.0 / 30.0);
+        b.Begin();
+        b.sdk.holdInterstitials = true;
+        if (halfTime) {
+            b.banner->StartTimer();
+            b.banner->TimeisUp();
+            b.StepSeconds(0.5);
+            b.Tap();
+        } else {
+            b.timer->UpgradeFsAvailable = true;
+            b.timer->ShowFSIfUpgradeFsAvailable();
+        }
+        b.Step(2);
+        ASSERT_EQ(b.sdk.held.size(), 1u);
+        EXPECT_FLOAT_EQ(b.timeScale(), 0);
+        b.StepSeconds(BattleInterstitial::AnswerLimitSeconds - 5);
+        EXPECT_FLOAT_EQ(b.timeScale(), 0) << "a slow advert is still waited for";
+        b.StepSeconds(6);
+        EXPECT_FLOAT_EQ(b.timeScale(), 1.1f);
+        EXPECT_FALSE(BattleInterstitial::IsShowing());
+        if (halfTime) {
+            b.StepSeconds(0.5);
+            EXPECT_FALSE(b.banner->IsRunning());
+            EXPECT_EQ(b.inGameUI, std::optional<bool>(true));
+        }
+        b.sdk.held[0]();  // a late answer changes nothing
+        EXPECT_FLOAT_EQ(b.timeScale(), 1.1f);
+    }
+}
+
 TEST(HalfTime, SkippedForTheBattleWithoutAnAdvert) {
     Battle b(AB::Halftime, 20, 1.0 / 60.0);
     b.sdk.interstitialAvailable = false;
@@ -360,5 +396,38 @@ TEST(MidBattleAdvert, NotOfferedOverAnotherSpeed) {
         b.timer->ShowFSIfUpgradeFsAvailable();
         EXPECT_TRUE(b.sdk.interstitials.empty());
         EXPECT_FLOAT_EQ(b.timeScale(), expected);
+    }
+}
+
+// The developer keys: F5 wins the running battle once, F6 sends the hero through its death
+// (no revive offer here: straight to the loss). Neither does anything before the start.
+TEST(DeveloperShortcuts, KeysWinOrDownTheHeroOnlyInARunningBattle) {
+    auto press = [](Battle& b, input::Key key) {
+        input::InputEvent e;
+        e.type = input::InputEvent::Type::KeyDown;
+        e.key = key;
+        input::Input::Queue(e);
+        e.type = input::InputEvent::Type::KeyUp;
+        b.Step(1);
+        input::Input::Queue(e);
+        b.Step(1);
+    };
+    for (input::Key key : {input::Key::F5, input::Key::F6}) {
+        SCOPED_TRACE(key == input::Key::F5 ? "F5" : "F6");
+        Battle b;
+        b.world->Create("Shortcuts")->AddComponent<ShorcutManager>();
+        Hero* hero = b.world->Create("Hero")->AddComponent<Hero>();
+        b.world->Step(1);
+        press(b, key);
+        b.StepSeconds(2);
+        EXPECT_FALSE(b.gm->GameEnd) << "not before the start";
+        b.Begin();
+        press(b, key);
+        press(b, key);  // a second press while it runs changes nothing
+        b.StepSeconds(5);  // the win's slow motion: 1 s of game time at 0.25
+        EXPECT_TRUE(b.gm->GameEnd);
+        EXPECT_EQ(b.winShown, key == input::Key::F5 ? 1 : 0);
+        EXPECT_EQ(b.lossShown, key == input::Key::F6 ? 1 : 0);
+        EXPECT_FLOAT_EQ(hero->CurrentHealth, key == input::Key::F6 ? 0.0f : 100.0f);
     }
 }

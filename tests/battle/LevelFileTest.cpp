@@ -98,6 +98,8 @@ TEST(LevelFile, EachBrokenLevelNamesThePathAndTheFault) {
          "must be above min (10)"},
         {"too many bricks in a pile", [](json& d) { d["piles"][0]["bricks"] = 41; }, "piles[0].bricks",
          "must be from 1 to 40"},
+        {"a count that would exhaust memory", [](json& d) { d["piles"][0]["bricks"] = 1000000000; },
+         "piles[0].bricks", "must be from 1 to 40, not 1000000000"},
         {"count over the cap", [](json& d) { d["piles"] = json(std::vector<json>(49, d["piles"][0])); }, "piles",
          "holds 49 entries; at most 48"},
         {"bricks over the cap",

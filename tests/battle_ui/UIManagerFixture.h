@@ -19,6 +19,7 @@
 #include "platform/core/Screen.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/input/Input.h"
+#include "platform/storage/BackgroundWriter.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/storage/Preferences.h"
@@ -82,6 +83,8 @@ public:
         timer->timeRemaining = 300;
     }
     ~BattleScreens() {
+        // Saves still on their way to the data folder land before the folder goes.
+        platform::BackgroundWriter::Get().Flush();
         engine.reset();
         platform::input::Input::Reset();
         platform::Screen::SetFocus(true);

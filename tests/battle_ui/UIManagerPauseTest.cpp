@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "UIManagerFixture.h"
+#include "app/variants/M_AB.h"
+#include "battle/HalfTimeUI.h"
 #include "battle_ui/BattlePause.h"
 #include "battle_ui/ButtonBase.h"
 #include "platform/core/Screen.h"
@@ -96,4 +98,43 @@ TEST(UIManagerPause, LeavingFromHalfTimeGoesAtPlaySpeed) {
     EXPECT_FLOAT_EQ(s.scale(), GameManager::PlayTimeScale);
     EXPECT_FALSE(s.pause->isPaused());
     EXPECT_FALSE(s.pause->LeaveButton->Enable);
+}
+
+// At the half-time break a touch ends the break when no advert can be shown, and that
+// starts the clock again. A touch meant for the pause panel must not set the battle
+// running under it: the clock stays stopped until the resume, which gives play speed.
+TEST(UIManagerPause, TheBreakEndedByATouchOnThePausePanelLeavesTheBattlePaused) {
+    BattleScreens s(1);
+    GameObject* abObject = s.w().Create("M_AB");
+    abObject->SetActive(false);
+    auto* ab = abObject->AddComponent<M_AB>();
+    ab->CurrentAB = AB::Halftime;
+    M_AB::II = ab;
+    s.StartBattle();
+    HalfTimeUI* banner = s.timer->halfTimeUI.get();
+    ASSERT_TRUE(banner && banner->isActiveAndEnabled());
+    banner->StartTimer();
+    banner->TimeisUp();
+    s.w().StepSeconds(0.6);
+    ASSERT_FLOAT_EQ(s.scale(), GameManager::HalfTimeScale);
+    ASSERT_TRUE(s.pause->Pause());
+
+    input::InputEvent down;
+    down.type = input::InputEvent::Type::FingerDown;
+    down.position = {360, 640};
+    input::Input::Queue(down);
+    s.w().Step();
+    input::InputEvent up = down;
+    up.type = input::InputEvent::Type::FingerUp;
+    input::Input::Queue(up);
+    s.w().Step();
+    EXPECT_TRUE(s.pause->isPaused());
+    EXPECT_EQ(s.scale(), 0.0f);
+    const float left = s.timer->timeRemaining;
+    s.w().StepSeconds(1);
+    EXPECT_EQ(s.timer->timeRemaining, left);
+
+    s.pause->Resume();
+    EXPECT_FLOAT_EQ(s.scale(), GameManager::PlayTimeScale);
+    M_AB::II = nullptr;
 }

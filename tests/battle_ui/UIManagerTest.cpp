@@ -100,6 +100,42 @@ TEST(UIManagerFlows, AWinOpensTheWinPanelAfterItsSlowMotion) {
     EXPECT_FALSE(s.Active("LooseUI"));
 }
 
+// A loss or a time-up while the win is still in its slow motion is the outcome: its panel
+// comes up and the win path (its panel, the unlock panel) never opens over it. Half time
+// handing the overlay back afterwards does not bring the HUD up over the result either.
+TEST(UIManagerFlows, AnOutcomeDuringTheWinsSlowMotionKeepsItsOwnPanel) {
+    struct Case {
+        bool timeUp;
+        const char* panel;
+    } cases[] = {{false, "LooseUI"}, {true, "TimeIsUpUI"}};
+    for (const Case& c : cases) {
+        BattleScreens s(1);
+        int unlockOpened = 0;
+        UIManager::OnOpenUnlockPanel.Subscribe([&](bool) { ++unlockOpened; });
+        s.StartBattle();
+        s.gm->StartRoutine(s.gm->WinGame());
+        s.w().Step(3);
+        if (c.timeUp)
+            s.gm->TimeIsUp();
+        else
+            s.gm->LooseGame();
+        s.w().StepSeconds(6);  // well past the slow motion and the result's delay
+        EXPECT_TRUE(s.Active(c.panel)) << c.panel;
+        EXPECT_FALSE(s.Active("WinUI")) << c.panel;
+        EXPECT_EQ(unlockOpened, 0) << c.panel;
+        EXPECT_EQ(s.ui->screen(), c.timeUp ? UIManager::Screen::TimeUp : UIManager::Screen::Loss);
+        s.gm->OnInGameUIShown.Invoke(true);
+        EXPECT_FALSE(s.Active("InGameUI")) << c.panel;
+        EXPECT_FLOAT_EQ(s.scale(), GameManager::PlayTimeScale) << c.panel;
+        // Should the controller still announce the win, the screen keeps the first result.
+        s.gm->OnWinShown.Invoke();
+        s.w().StepSeconds(1);
+        EXPECT_FALSE(s.Active("WinUI")) << c.panel;
+        EXPECT_TRUE(s.Active(c.panel)) << c.panel;
+        EXPECT_EQ(unlockOpened, 0) << c.panel;
+    }
+}
+
 TEST(UIManagerFlows, ALossShowsTheSurvivedTimeAfterOneSecond) {
     BattleScreens s(2);
     s.StartBattle();

@@ -6,6 +6,7 @@
 #include "fighters/ReviveControlle.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/PoseRig.h"
+#include "session/stats/BattleStats.h"
 #include "siege/Balista.h"
 #include "siege/Collectabletype.h"
 
@@ -334,12 +335,24 @@ TEST_F(ActorCore, ASecondSpeedUpAddsSixSecondsToTheOneTimer) {
 }
 
 TEST_F(ActorCore, AnAdderPutsTenBricksAboveTheCurrentStack) {
+    // The tally counts what is picked up: the adder's ten as well, or a battle would pour
+    // more bricks than it ever collected.
+    struct Collected : BattleStats::Listener {
+        int rivals = 0;
+        void OnStat(Stat stat, bool hero, int amount) override {
+            if (stat == Stat::BrickCollected && !hero) rivals += amount;
+        }
+    } tally;
+    BattleStats::Listener* before = BattleStats::listener();
+    BattleStats::Listen(&tally);
     Actor* a = MakeFighter("Rival", {0, 0, 0}, {1, 0.5f, 0, 1});
     Begin();
     Carry(*a, 3);
     world.StepSeconds(0.5);
     a->CollectableEffect(Collectabletype::Adder);
     world.StepSeconds(1.0);
+    BattleStats::Listen(before);
+    EXPECT_EQ(tally.rivals, 13);
 
     ASSERT_EQ(a->BackStack.size(), 13u);
     const Transform& rig = a->StackRig->transform();

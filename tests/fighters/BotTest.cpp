@@ -100,6 +100,52 @@ TEST_F(BotPlays, ItKeepsAwayFromARivalABumpWouldCostItMore) {
     EXPECT_NE(bot->goal(), AutoplayBot::Goal::Flee);
 }
 
+// Rivals fall only to archers here: one that walks into the hero's range is bumped there, so
+// that it spills its stack and stays to gather it while the arrows come.
+TEST_F(BotPlays, ItBumpsARivalThatStandsUnderItsArchers) {
+    Build(5);
+    Enemy* rival = MakeRival("Rival", {3, 0, -11});  // inside the home castle's range
+    Start();
+    rival->agent->SetEnabled(false);
+    Carry(*rival, 6);
+    world.Step(40);
+    EXPECT_EQ(bot->goal(), AutoplayBot::Goal::Bump);
+    EXPECT_TRUE(world.StepUntil(
+        [&] { return math::Distance(hero->transform().position(), rival->transform().position()) < 1.2f; }, 120 * 4));
+    // Out of the range it is left alone.
+    rival->transform().SetPosition({-14, 0, 14});
+    world.StepSeconds(0.5);
+    EXPECT_NE(bot->goal(), AutoplayBot::Goal::Bump);
+}
+
+TEST_F(BotPlays, ItLeavesTheRangeOfARivalsCastle) {
+    Build(5);
+    Enemy* rival = MakeRival("Rival", {-14, 0, 14});
+    Castle* theirs = MakeCastle("RivalHome", {3, 0, 2}, 10, rival);  // the hero starts inside its range
+    Start();
+    rival->agent->SetEnabled(false);
+    const auto* range = theirs->ActiveCollider.get();
+    ASSERT_NE(range, nullptr);
+    const float radius = range->radius() * range->transform().lossyScale().x;
+    auto inside = [&] {
+        Vector3 d = hero->transform().position() - range->transform().position();
+        d.y = 0;
+        return math::Magnitude(d) < radius;
+    };
+    ASSERT_TRUE(inside());
+    EXPECT_TRUE(world.StepUntil([&] { return !inside(); }, 120));
+    // It goes on to the bricks beyond, round the range rather than through it, and leaves
+    // the brick lying inside alone.
+    MakeBrick(range->transform().position() + Vector3(1, 0, 0));
+    const size_t before = level->ActiveBlocks.size();
+    for (int i = 0; i < 120 * 4; ++i) {
+        world.Step();
+        ASSERT_FALSE(inside()) << "back in after " << i << " frames";
+    }
+    EXPECT_FALSE(hero->BackStack.empty());
+    EXPECT_LT(level->ActiveBlocks.size(), before);
+}
+
 TEST_F(BotPlays, ItGoesForAPowerUpInReach) {
     Build(9);
     GameObject* g = world.Create("Shield");

@@ -8,6 +8,7 @@
 #include "fighters/AIAttackBehaviour.h"
 #include "platform/core/Random.h"
 #include "platform/render/OffscreenMarker.h"
+#include "platform/nav/NavMesh.h"
 #include "siege/Balista.h"
 
 using namespace platform;
@@ -84,19 +85,22 @@ TEST_F(RivalRules, AfterAPickupALoadedRivalSometimesDeliversAndTakesTheBallistaO
         int castleIndex;
         int ballistaBricks;
         bool ballistaThere;
+        bool ballistaBuilt;
         double ballistaShare;  // of all pickups
     };
     const Case cases[] = {
-        {3, 4, true, 0.9 * 0.25 * 0.4},
-        {5, 0, true, 0.9 * 0.25 * 0.4},
-        {2, 0, true, 0},  // the home castle is not grown enough
-        {3, 5, true, 0},  // the ballista is fed
-        {3, 0, false, 0},  // no ballista in this level
+        {3, 4, true, true, 0.9 * 0.25 * 0.4},
+        {5, 0, true, true, 0.9 * 0.25 * 0.4},
+        {2, 0, true, true, 0},   // the home castle is not grown enough
+        {3, 5, true, true, 0},   // the ballista is fed
+        {3, 5, true, false, 0.9 * 0.25 * 0.4},  // half built: the count is its progress
+        {3, 0, false, true, 0},  // no ballista in this level
     };
     const int trials = 3000;
     for (const Case& c : cases) {
         home->castleIndex = c.castleIndex;
         ballista->StackCount = c.ballistaBricks;
+        ballista->isActiveted = c.ballistaBuilt;
         home->Balista = c.ballistaThere ? ballista : nullptr;
         int toCastle = 0, toBallista = 0;
         for (int i = 0; i < trials; ++i) {
@@ -113,6 +117,53 @@ TEST_F(RivalRules, AfterAPickupALoadedRivalSometimesDeliversAndTakesTheBallistaO
         EXPECT_NEAR(static_cast<double>(toCastle + toBallista) / trials, 0.9 * 0.25, 0.03);
         EXPECT_NEAR(static_cast<double>(toBallista) / trials, c.ballistaShare, 0.02);
     }
+}
+
+// A castle stands on its own drop point, which is cut out of the navigation mesh: a rival
+// going home walks to the ground inside the area, pours, and once empty goes collecting again.
+TEST_F(RivalRules, ARivalGoingHomePoursAtItsWallsAndGoesBackToCollectingWhenEmpty) {
+    const Vector3 home{15, 0, 0};
+    ASSERT_TRUE(NavMesh::Get().Bake(
+        {NavMeshSource::Box(NavMeshSource::Kind::Walkable, Matrix4(1.0f), {0, -0.5f, 0}, {GroundSize, 1, GroundSize}),
+         NavMeshSource::Box(NavMeshSource::Kind::Obstacle, Matrix4(1.0f), home + Vector3(0, 1.5f, 0), {3.2f, 3, 3.2f})}));
+    Vector3 unused;
+    ASSERT_FALSE(NavMesh::Get().SamplePosition(home, unused, 0.5f)) << "the castle's footprint must be off the mesh";
+    MakeHero({-30, 0, -30});
+    Enemy* rival = MakeRival("Rival", {0, 0, 0});
+    Castle* castle = MakeCastle("Home", home, 0, rival);
+    BeginBattle();
+    PoolLooseBricks();
+    Carry(*rival, 11);
+    const Vector3 farBrick{-20, 0, 20};
+    MakeBrick(farBrick);
+    const float dropRadius = castle->Dropcollider->radius() * castle->Dropcollider->transform().lossyScale().x;
+    auto insideDropArea = [&](Vector3 p) {
+        p.y = 0;
+        return math::Distance(p, home) < dropRadius;
+    };
+    // Pickups until one sends it home (about one in four).
+    bool goingHome = false;
+    for (int i = 0; i < 200 && !goingHome; ++i) {
+        Block* b = MakeBrick(rival->transform().position() + Vector3(0, 0, 0.5f));
+        rival->agent->SetDestination(farBrick);
+        rival->Collect(*b->collider, *b);
+        goingHome = insideDropArea(Destination(*rival));
+        if (!goingHome) {
+            rival->BackStack.pop_back();
+            level->ReturnToPool(*b);
+        }
+    }
+    ASSERT_TRUE(goingHome) << "no pickup sent the rival into its drop area";
+    const size_t carried = rival->BackStack.size();
+
+    world.StepSeconds(6);
+    EXPECT_TRUE(rival->BackStack.empty());
+    EXPECT_NEAR(castle->StackCount, static_cast<float>(carried) * 2.75f, 0.01f);
+    // Emptied, it is on its way to a brick and moving, not standing at the wall.
+    EXPECT_FALSE(insideDropArea(Destination(*rival)));
+    const Vector3 at = rival->transform().position();
+    world.StepSeconds(1);
+    EXPECT_GT(math::Distance(rival->transform().position(), at), 2.0f);
 }
 
 TEST_F(RivalRules, TwoRivalsBumpingBothLoseTheirStacks) {

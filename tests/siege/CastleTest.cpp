@@ -4,8 +4,13 @@
 #include <vector>
 
 #include "app/variants/M_Events.h"
+#include "battle_ui/AudioManager.h"
+#include "battle_ui/ParticleManager.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSystem.h"
 #include "fighters/Archer.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/sdk/Sdk.h"
 #include "platform/ui/Text.h"
 #include "SiegeScene.h"
@@ -211,6 +216,24 @@ TEST_F(Castles, LevelFourWakesTheBallistaOnce) {
     EXPECT_EQ(b->StackCount, 7);
 }
 
+// A level may have fewer ballistas than fighters: such a castle goes through level 4 and
+// its owner's death without one.
+TEST_F(Castles, ACastleWithoutABallistaReachesLevelFourAndFallsNeutral) {
+    Enemy* rival = scene.MakeRival("Rival", {0, 0, 8});
+    auto p = scene.MakeCastle(rival, {0, 0, 0}, 119);
+    rival->Castles.emplace_back(p.castle);
+    Castle& c = *p.castle;
+    ASSERT_FALSE(c.Balista);
+    c.StackCount = 121;
+    c.calculate(false);
+    c.EnableCastle(false);
+    EXPECT_EQ(c.castleIndex, 3);
+    rival->Die();
+    world.StepSeconds(0.6);
+    EXPECT_FLOAT_EQ(c.StackCount, Castle::NeutralStackCount);
+    EXPECT_EQ(c.castleIndex, 0);
+}
+
 TEST_F(Castles, TheOwnersDeathMakesTheCastleNeutral) {
     Hero* hero = scene.MakeHero();
     auto p = scene.MakeCastle(hero, {0, 0, 0}, 100);
@@ -274,6 +297,35 @@ TEST_F(Castles, ALevelChangeSwapsModelsColliderAndRingsAndPopsTheNewModel) {
     EXPECT_NEAR(p.ring->Radius, c.nextsize.x, 1e-4f);
     EXPECT_NEAR(p.ring2->Radius, c.nextsize.x, 1e-4f);
     EXPECT_NEAR(p.ring->lineWidth(), p.ring->OutlineSize / p.ring->Radius, 1e-5f);
+}
+
+// With a mesh listed for each model, a change pops only that look: the walls, the
+// navigation footprint and the zones keep their size through it.
+TEST_F(Castles, APopMovesTheLookNotTheWallsOrTheZones) {
+    Hero* hero = scene.MakeHero();
+    auto p = scene.MakeCastle(hero, {0, 0, 0}, 30);
+    Castle& c = *p.castle;
+    std::vector<GameObject*> meshes;
+    for (GameObject* model : p.models) {
+        GameObject* mesh = world.Create("Mesh", &model->transform());
+        c.castleMeshes.emplace_back(mesh->AddComponent<MeshRenderer>());
+        meshes.push_back(mesh);
+    }
+    world.Step(1);
+    c.StackCount = 31;
+    c.calculate(false);
+    c.EnableCastle(false);
+    bool popped = false;
+    for (int i = 0; i < 40; ++i) {
+        world.Step(1);
+        popped = popped || math::Distance(meshes[1]->transform().localScale(), math::One) > 1e-3f;
+        test::ExpectNear(p.models[1]->transform().localScale(), math::One, 1e-6f);
+        test::ExpectNear(c.ModelPart(1, 0)->localScale(), Vector3(RangeOf(1)), 1e-6f);
+        test::ExpectNear(c.ModelPart(1, 1)->localScale(), Vector3(DropOf(1)), 1e-6f);
+    }
+    EXPECT_TRUE(popped);
+    world.StepSeconds(0.5);
+    test::ExpectNear(meshes[1]->transform().localScale(), math::One, 1e-4f);
 }
 
 TEST_F(Castles, TwoChangesWithinTheSwapEndOnTheNewestModel) {
@@ -398,4 +450,40 @@ TEST_F(Castles, ACastleThatStartsNeutralHasNobodyOnItsWalls) {
     scene.StartBattle();
     EXPECT_FALSE(idle->activeSelf());
     EXPECT_TRUE(manned->activeSelf());
+}
+
+// A capture is seen and heard: the model pops with smoke; the player hears its own
+// captures (and the ones on screen), once per capture.
+TEST_F(Castles, ACaptureIsSeenAndHeard) {
+    world.engine().AddSystem<AudioSystem>(AudioSettings{true});
+    auto* audio = world.Create("AudioManager")->AddComponent<AudioManager>();
+    std::vector<float> tone(4800, 0.25f);
+    audio->AllAudioTypes = {{AudioType::CastleUpgrade3, std::make_shared<AudioClip>("capture", 48000, 1, tone), 1, nullptr}};
+    auto* fx = world.Create("ParticleManager")->AddComponent<ParticleManager>();
+    int smoke = 0;
+    fx->Smoke = Prefab("TestSmoke", [&smoke](GameObject&) { ++smoke; });
+    fx->BuildMap();
+    Hero* hero = scene.MakeHero();
+    Enemy* rival = scene.MakeRival("Rival", {0, 0, 30});
+    for (Actor* captor : {static_cast<Actor*>(hero), static_cast<Actor*>(rival)}) {
+        SCOPED_TRACE(captor->gameObject().name());
+        smoke = 0;
+        auto p = scene.MakeCastle(nullptr, {0, 0, 0}, Castle::NeutralStackCount);
+        Castle& c = *p.castle;
+        world.Step(1);
+        c.StackCount = -1;  // handed bricks, not there yet
+        c.calculate(false);
+        EXPECT_EQ(smoke, 0);
+        c.ActorBelong = captor;  // as the captor's hand-over does at a count of 0
+        c.StackCount = 0.5f;
+        c.calculate(false);
+        c.EnableCastle(false);
+        EXPECT_EQ(smoke, 1);
+        EXPECT_EQ(audio->IsPlaying(AudioType::CastleUpgrade3), captor == hero);
+        world.StepSeconds(1);
+        c.StackCount = 3;
+        c.calculate(false);  // later pours are no capture
+        EXPECT_EQ(smoke, 1);
+        EXPECT_FALSE(audio->IsPlaying(AudioType::CastleUpgrade3));
+    }
 }

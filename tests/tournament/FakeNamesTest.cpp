@@ -30,6 +30,22 @@ public:
     test::TempDir dir;
 };
 
+// The first code point of UTF-8 text at `i`, moving `i` past it (the pool is valid UTF-8).
+char32_t NextCodePoint(const std::string& s, size_t& i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    const int len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : 4;
+    char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+    for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    i += static_cast<size_t>(len);
+    return cp;
+}
+
+// What the interface and the names over the fighters can draw: Latin with its extensions,
+// Greek and Cyrillic. Anything else shows as a question mark in the game.
+bool Drawable(char32_t cp) {
+    return (cp >= 0x20 && cp <= 0x24F) || (cp >= 0x370 && cp <= 0x3FF) || (cp >= 0x400 && cp <= 0x52F);
+}
+
 }  // namespace
 
 TEST(FakeNames, TheShippedPoolHas3166NamesOfOneToTenCharactersInLengthOrder) {
@@ -49,6 +65,10 @@ TEST(FakeNames, TheShippedPoolHas3166NamesOfOneToTenCharactersInLengthOrder) {
         unique.insert(name);
         accentedOrOther += static_cast<int>(n != static_cast<int>(name.size()));
         handles += static_cast<int>(name.find(' ') != std::string::npos);
+        for (size_t i = 0; i < name.size();) {
+            const char32_t cp = NextCodePoint(name, i);
+            EXPECT_TRUE(Drawable(cp)) << name << " has U+" << std::hex << static_cast<uint32_t>(cp);
+        }
     }
     EXPECT_EQ(lengths.size(), 10u);  // every length from 1 to 10 occurs
     EXPECT_EQ(unique.size(), pool->size());

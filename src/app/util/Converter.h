@@ -1,8 +1,12 @@
 #pragma once
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Random.h"
 #include "platform/core/Reachability.h"
 #include "platform/core/Transform.h"
 #include "platform/math/Math.h"
@@ -38,6 +42,20 @@ public:
         });
         return list.empty() ? nullptr : &TransformOf(list.front());
     }
+    // Ray hits are sorted by their hit point; the nearest hit's transform is returned.
+    template <class Hit>
+        requires requires(const Hit& h) {
+            h.point;
+            h.transform;
+        }
+    static platform::Transform* SortListToClosestDistance(std::vector<Hit>& hits,
+                                                          const platform::Vector3& reference) {
+        std::stable_sort(hits.begin(), hits.end(), [&](const Hit& a, const Hit& b) {
+            return platform::math::SqrMagnitude(a.point - reference) <
+                   platform::math::SqrMagnitude(b.point - reference);
+        });
+        return hits.empty() ? nullptr : hits.front().transform;
+    }
     template <class T>
     static platform::Transform* SortListToClosestAngle(std::vector<T*>& list,
                                                        const platform::Transform& reference) {
@@ -45,6 +63,21 @@ public:
             return CalculateAngle(reference, PositionOf(a)) < CalculateAngle(reference, PositionOf(b));
         });
         return list.empty() ? nullptr : &TransformOf(list.front());
+    }
+
+    // A uniform pick, or none when empty. Both forms draw from the engine's seeded
+    // generator (never reseeded from the clock), so a seed replays the same picks.
+    template <class T>
+    static std::optional<T> RandomElement(const std::vector<T>& list) {
+        return PickFrom(list.data(), list.size());
+    }
+    template <class T, std::size_t N>
+    static std::optional<T> RandomElement(const std::array<T, N>& array) {
+        return PickFrom(array.data(), N);
+    }
+    template <class T, std::size_t N>
+    static std::optional<T> RandomElement(const T (&array)[N]) {
+        return PickFrom(&array[0], N);
     }
 
     // Where the main camera's ray through a screen point meets the ground plane y = 0.
@@ -76,6 +109,11 @@ public:
     static bool IsTablet() { return false; }
 
 private:
+    template <class T>
+    static std::optional<T> PickFrom(const T* items, std::size_t count) {
+        if (count == 0) return std::nullopt;
+        return items[platform::Random::Get().Range(0, static_cast<int>(count) - 1)];
+    }
     static platform::Transform& TransformOf(platform::Transform* t) { return *t; }
     static platform::Transform& TransformOf(platform::Component* c) { return c->transform(); }
     static platform::Transform& TransformOf(platform::GameObject* g);

@@ -19,10 +19,10 @@
 #include "content/app/EffectPrefabs.h"
 #include "content/app/EffectShowcase.h"
 #include "content/app/LoadingView.h"
-#include "content/app/PlainSceneController.h"
 #include "content/app/TransitionCoverView.h"
 #include "content/app/UiBuild.h"
 #include "content/battle/BattleScene.h"
+#include "content/meta/MetaScene.h"
 #include "content/palette/Palette.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioListener.h"
@@ -36,6 +36,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
+#include "tournament/TournamentPageButtons.h"
 
 using namespace platform;
 
@@ -44,9 +45,7 @@ namespace {
 const Color kSea = Palette::Sea;
 const Color kNight = Palette::Night;
 const Color kSand = Palette::Sand;
-const Color kHeroBlue = Palette::Hero;
 const Color kGreen = Palette::Good;
-const Color kGrass = Palette::Grass;
 
 void MakeCamera(const Color& background) {
     auto* g = GameObject::Create("Main Camera");
@@ -172,31 +171,6 @@ void MakeABDebugPanel(M_AB& ab) {
     ab.ResetButton = reset;
 }
 
-// A scene that only says what it is and offers the way to the other one.
-void MakePlainScene(const std::string& title, const std::string& subtitle, const std::string& buttonName,
-                    const std::string& buttonLabel, AnvilScene target, const std::string& placement,
-                    bool levelArrival, const Color& background) {
-    MakeCamera(background);
-    auto* root = GameObject::Create(title + "Scene");
-    auto* ctl = root->AddComponent<PlainSceneController>();
-    ctl->target = target;
-    ctl->placement = placement;
-    ctl->actsAsLevelArrival = levelArrival;
-    GameObject* canvas = UiBuild::Canvas(title + "Canvas", 0, &root->transform());
-    UiBuild::Label(*canvas, "Title", title, {0, 420}, {1000, 220}, 140)->bold = true;
-    UiBuild::Label(*canvas, "Subtitle", subtitle, {0, 240}, {1000, 120}, 56);
-    UiBuild::Button(*canvas, buttonName, buttonLabel, {0, -200}, {760, 220}, kHeroBlue,
-                    [ctl = Ref<PlainSceneController>(ctl)] {
-                        if (auto* am = AudioManager::Singleton) am->Play(AudioType::Button, false, 0, 1);
-                        if (ctl) ctl->GoToTarget();
-                    });
-    if (target == AnvilScene::Game) {
-        UiBuild::Button(*canvas, "Button_Privacy", "Privacy", {0, -520}, {520, 150}, Palette::Muted, [] {
-            if (auto* adds = FindObjectOfType<AddsManager>()) adds->ShowPrivacyThenCrossPromo();
-        });
-    }
-}
-
 }  // namespace
 
 void AppScenes::InstallSystems(Engine& engine) {
@@ -209,6 +183,8 @@ void AppScenes::BuildOpening() {
     // Services that live for the whole run exist once, however often Opening is entered.
     if (!SceneTransition::Singleton) MakeSceneTransition();
     GameObject::Create("OpeningInstaller")->AddComponent<OpeningInstaller>();
+    // The tournament pop-up counts this run's Meta visits from its first battle.
+    GameObject::Create("TournamentSetup")->AddComponent<TournamentSetup>();
     if (!M_AB::II) {
         auto* ab = GameObject::Create("M_AB");
         ab->SetActive(false);  // wired before it wakes
@@ -247,9 +223,7 @@ void AppScenes::BuildMeta() {
     if (!SceneTransition::Singleton) MakeSceneTransition();
     MakeOpeningReveal(kSand);
     MakeSound();
-    // Grass, so the sand-coloured cover of the menu world's transition stands out.
-    MakePlainScene("Meta", "Menu world: city, map and shop", "Button_ToGame", "Play", AnvilScene::Game, "",
-                   false, kGrass);
+    MetaScene::Build();
 }
 
 void AppScenes::BuildGame() {

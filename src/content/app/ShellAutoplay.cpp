@@ -4,6 +4,7 @@
 #include "app/flow/SceneTransition.h"
 #include "app/flow/Transition.h"
 #include "app/flow/TransitionController.h"
+#include "content/meta/MetaBot.h"
 #include "fighters/AutoplayBot.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
@@ -107,6 +108,8 @@ void ShellAutoplay::OnInput() {
     // under a cover does not land: the bot waits for the cover, and taps again when the
     // scene has not changed after a while.
     if (control.empty() || Covered()) return;
+    // The menu's bot has its round first (city, shop, map); Play comes after it.
+    if (active == "Meta" && !MetaBot::Step(now)) return;
     if (pressedIn_ == sceneSerial_ && now - pressedAt_ < settings_.dwellSeconds * 2) return;
     if (ui::QueueTapByName(control)) {
         if (pressedIn_ != sceneSerial_) ++presses_;

@@ -19,6 +19,7 @@
 #include "content/models/BattleLook.h"
 #include "content/models/ModelKit.h"
 #include "content/palette/Palette.h"
+#include "content/tournament/TournamentBuilder.h"
 #include "data/UserDataManagerSingleton.h"
 #include "fighters/CameraManager.h"
 #include "fighters/CameraShake.h"
@@ -176,6 +177,8 @@ void BattleScene::Build() {
 
     // The battle interface: HUD, opponent search (framed by the intro camera), results, pause.
     installer->UIManager = BattleUiBuilder::Build(&root->transform(), nullptr, intro).uiManager;
+    // The leaderboard that follows a won battle.
+    TournamentBuilder::BuildLeaderboard(root->transform());
 
     installer->AudioManager = InScene<AudioManager>();
     installer->AudioGroups = InScene<AudioGroups>();

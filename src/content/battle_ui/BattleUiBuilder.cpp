@@ -16,7 +16,9 @@
 #include "content/battle_ui/SearchCamera.h"
 #include "content/battle_ui/SearchListFit.h"
 #include "content/palette/Palette.h"
+#include "content/shop/ShopBuilder.h"
 #include "data/UserDataManager.h"
+#include "economy/UnlockSystem.h"
 #include "fighters/ReviveControlle.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/core/DiContainer.h"
@@ -348,9 +350,9 @@ void BuildResults(UIManager& ui, Transform* root, int level) {
     K::Fill(*medalFace, Palette::Gold, ImageShape::Circle);
     K::Write(*K::Full("MedalLevel", K::T(*medalFace)), std::to_string(level), 140,
              Palette::Shade(Palette::Gold, -0.45f), true);
-    ui.NextButton = K::Button("NextButton", wc, kBottom, {0, 190}, {620, 160}, Palette::Good, "NEXT", 76);
+    ui.NextButton = K::Button("NextButton", wc, kBottom, {0, 235}, {620, 160}, Palette::Good, "NEXT", 76);
     ButtonBase* home =
-        K::Button("WinHomeButton", wc, kBottom, {0, 60}, {360, 90}, Palette::Muted, "MENU", 46);
+        K::Button("WinHomeButton", wc, kBottom, {0, 80}, {360, 90}, Palette::Muted, "MENU", 46);
     {
         Ref<UIManager> self(&ui);
         Ref<ButtonBase> once(home);
@@ -361,6 +363,25 @@ void BuildResults(UIManager& ui, Transform* root, int level) {
     }
     win->gameObject().SetActive(false);
     ui.WinUI = &win->gameObject();
+}
+
+// The skin-unlock panel the win path opens, just above the results; the next and menu
+// buttons move into it so they stay in reach while it is up.
+void BuildUnlockPanel(UIManager& ui, Transform* root) {
+    GameObject* canvas = K::Canvas("UnlockPanelCanvas", kResultOrder + 1, root);
+    GameObject* panel = ShopBuilder::BuildUnlockPanel(canvas->transform());
+    if (auto* unlock = canvas->GetComponentInChildren<UnlockSystem>(true)) unlock->ListenToBattle();
+    if (ButtonBase* next = ui.NextButton.get()) ShopBuilder::AdoptButton(*panel, next->gameObject(), {0, 30});
+    std::vector<Transform*> open{root};
+    while (!open.empty()) {
+        Transform* t = open.back();
+        open.pop_back();
+        if (t->gameObject().name() == "WinHomeButton") {
+            ShopBuilder::AdoptButton(*panel, t->gameObject(), {0, -100});
+            break;
+        }
+        for (Transform* c : t->children()) open.push_back(c);
+    }
 }
 
 BattlePause* BuildPause(Transform* root) {
@@ -416,6 +437,7 @@ BattleUi BattleUiBuilder::Build(Transform* parent, ReviveControlle* revive, Virt
     timer->halfTimeUI = out.halfTime;
     out.search = BuildSearch(r);
     BuildResults(*ui, r, level);
+    BuildUnlockPanel(*ui, r);
     out.revive = BuildRevive(r, revive);
     out.pause = BuildPause(r);
     BuildSettingsDrawer(*ui, r);

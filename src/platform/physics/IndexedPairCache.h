@@ -2,6 +2,7 @@
 // Internal to the physics module.
 #include <btBulletCollisionCommon.h>
 
+#include <memory_resource>
 #include <unordered_map>
 #include <vector>
 
@@ -31,7 +32,10 @@ private:
     // Indices in the pair array of the pairs of `proxy`, ascending.
     void IndicesOf(btBroadphaseProxy* proxy, std::vector<int>& out);
 
-    std::unordered_map<btBroadphaseProxy*, Partners> partners_;
+    // Map nodes come from a pool: objects entering and leaving the world every frame
+    // (bricks picked up, zones switched) reuse freed nodes instead of the heap.
+    std::pmr::unsynchronized_pool_resource nodes_;
+    std::pmr::unordered_map<btBroadphaseProxy*, Partners> partners_{&nodes_};
     std::vector<Partners> spare_;  // emptied lists, kept for their capacity
     std::vector<int> indices_;
 };

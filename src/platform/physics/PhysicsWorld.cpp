@@ -68,30 +68,47 @@ Vector3 AbsScale(const Transform& t) {
     return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
 }
 
+constexpr float MinSize = 0.001f;
+
+// A box of the collider's size at a world scale, with the margin it is made with.
+btBoxShape BoxShapeOf(const BoxCollider& box, const Vector3& scale) {
+    Vector3 he = math::Scale(box.size(), scale) * 0.5f;
+    he = glm::max(glm::abs(he), Vector3(MinSize));
+    btBoxShape s(ToBt(he));
+    s.setMargin(std::min(0.04f, 0.2f * std::min({he.x, he.y, he.z})));
+    return s;
+}
+
+float SphereRadiusOf(const SphereCollider& sphere, const Vector3& scale) {
+    return std::max(MinSize, sphere.radius() * std::max({scale.x, scale.y, scale.z}));
+}
+
+struct CapsuleSize {
+    int axis;
+    float radius, cylinder;
+};
+CapsuleSize CapsuleSizeOf(const CapsuleCollider& cap, const Vector3& scale) {
+    const int axis = std::clamp(cap.direction(), 0, 2);
+    const float axisScale = scale[axis];
+    const float radialScale = std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
+    const float r = std::max(MinSize, cap.radius() * radialScale);
+    return {axis, r, std::max(0.0f, cap.height() * axisScale - 2 * r)};
+}
+
 std::unique_ptr<btCollisionShape> MakeShape(const Collider& c, const Vector3& scale) {
-    constexpr float MinSize = 0.001f;
     std::unique_ptr<btCollisionShape> shape;
     if (auto* box = dynamic_cast<const BoxCollider*>(&c)) {
-        Vector3 he = math::Scale(box->size(), scale) * 0.5f;
-        he = glm::max(glm::abs(he), Vector3(MinSize));
-        auto s = std::make_unique<btBoxShape>(ToBt(he));
-        s->setMargin(std::min(0.04f, 0.2f * std::min({he.x, he.y, he.z})));
-        shape = std::move(s);
+        shape = std::make_unique<btBoxShape>(BoxShapeOf(*box, scale));
     } else if (auto* sphere = dynamic_cast<const SphereCollider*>(&c)) {
-        float r = std::max(MinSize, sphere->radius() * std::max({scale.x, scale.y, scale.z}));
-        shape = std::make_unique<btSphereShape>(r);
+        shape = std::make_unique<btSphereShape>(SphereRadiusOf(*sphere, scale));
     } else if (auto* cap = dynamic_cast<const CapsuleCollider*>(&c)) {
-        int axis = std::clamp(cap->direction(), 0, 2);
-        float axisScale = scale[axis];
-        float radialScale = std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
-        float r = std::max(MinSize, cap->radius() * radialScale);
-        float cyl = std::max(0.0f, cap->height() * axisScale - 2 * r);
-        if (axis == 0)
-            shape = std::make_unique<btCapsuleShapeX>(r, cyl);
-        else if (axis == 2)
-            shape = std::make_unique<btCapsuleShapeZ>(r, cyl);
+        const CapsuleSize z = CapsuleSizeOf(*cap, scale);
+        if (z.axis == 0)
+            shape = std::make_unique<btCapsuleShapeX>(z.radius, z.cylinder);
+        else if (z.axis == 2)
+            shape = std::make_unique<btCapsuleShapeZ>(z.radius, z.cylinder);
         else
-            shape = std::make_unique<btCapsuleShape>(r, cyl);
+            shape = std::make_unique<btCapsuleShape>(z.radius, z.cylinder);
     }
     if (!shape) shape = std::make_unique<btSphereShape>(0.5f);  // a collider type without a Bullet shape
     return shape;
@@ -191,6 +208,109 @@ void PhysicsWorld::Impl::RebuildShape(ColliderProxy& p) {
     shape->setUserPointer(&p);
     p.shape = std::move(shape);
     p.shapeDirty = false;
+}
+
+namespace {
+// Overwrites a leaf shape with one of the new size, as MakeShape would make it; the
+// object keeps its address, so bodies and compounds holding it stay valid.
+bool ResizeShape(ColliderProxy& p, const Vector3& scale) {
+    btCollisionShape* shape = p.shape.get();
+    if (!shape || p.shapeDirty) return false;
+    void* user = shape->getUserPointer();
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        auto* box = dynamic_cast<const BoxCollider*>(p.collider);
+        if (!box) return false;
+        *static_cast<btBoxShape*>(shape) = BoxShapeOf(*box, scale);
+    } else if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        auto* sphere = dynamic_cast<const SphereCollider*>(p.collider);
+        if (!sphere) return false;
+        *static_cast<btSphereShape*>(shape) = btSphereShape(SphereRadiusOf(*sphere, scale));
+    } else if (shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
+        auto* cap = dynamic_cast<const CapsuleCollider*>(p.collider);
+        if (!cap) return false;
+        const CapsuleSize z = CapsuleSizeOf(*cap, scale);
+        // The made shape's axis is the one the collider asks for now, or it is made anew.
+        if (z.axis != static_cast<btCapsuleShape*>(shape)->getUpAxis()) return false;
+        if (z.axis == 0)
+            *static_cast<btCapsuleShapeX*>(shape) = btCapsuleShapeX(z.radius, z.cylinder);
+        else if (z.axis == 2)
+            *static_cast<btCapsuleShapeZ*>(shape) = btCapsuleShapeZ(z.radius, z.cylinder);
+        else
+            *static_cast<btCapsuleShape*>(shape) = btCapsuleShape(z.radius, z.cylinder);
+    } else {
+        return false;
+    }
+    shape->setUserPointer(user);
+    p.scale = scale;
+    return true;
+}
+
+bool Resizable(const ColliderProxy& p) {
+    const btCollisionShape* s = p.shape.get();
+    if (!s || p.shapeDirty) return false;
+    const int type = s->getShapeType();
+    return type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE;
+}
+}  // namespace
+
+bool PhysicsWorld::Impl::ResizeInPlace(ColliderProxy& p) {
+    if (!p.object || !p.inWorld || !Resizable(p)) return false;
+    if (!ResizeShape(p, AbsScale(p.collider->transform()))) return false;
+    btCollisionObject& o = *p.object;
+    o.setWorldTransform(ColliderPose(*p.collider));
+    // Contacts cached for the old size are dropped, as taking the object out would.
+    if (btBroadphaseProxy* handle = o.getBroadphaseHandle())
+        pairCache.cleanProxyFromPairs(handle, &dispatcher);
+    world.updateSingleAabb(&o);
+    return true;
+}
+
+bool PhysicsWorld::Impl::ResizeInPlace(BodyProxy& b) {
+    if (!b.body || !b.inWorld || b.dirty) return false;
+    for (const ColliderProxy* c : b.children)
+        if (!Resizable(*c)) return false;
+    btRigidBody& body = *b.body;
+    btCollisionShape* shape = body.getCollisionShape();
+    const bool compound = shape == b.compound.get();
+    if (!compound && (b.children.size() != 1 || shape != b.children.front()->shape.get())) return false;
+    // (A body of triggers only has an empty compound: nothing to resize, only to move.)
+    Rigidbody& rb = *b.rb;
+    const Transform& t = rb.transform();
+    const bool wasSleeping = body.getActivationState() == ISLAND_SLEEPING;
+    b.scale = AbsScale(t);
+    for (ColliderProxy* c : b.children) ResizeShape(*c, AbsScale(c->collider->transform()));
+    const btTransform pose = PoseOf(t);
+    if (b.compound) {
+        const btTransform inv = pose.inverse();
+        btCompoundShape& cs = *b.compound;
+        for (int i = 0; i < cs.getNumChildShapes(); ++i) {
+            auto* leaf = static_cast<ColliderProxy*>(cs.getChildShape(i)->getUserPointer());
+            if (leaf && leaf->collider) cs.updateChildTransform(i, inv * ColliderPose(*leaf->collider), false);
+        }
+        cs.recalculateLocalAabb();
+    }
+    const float mass = rb.isKinematic() ? 0.0f : std::max(1e-4f, rb.mass());
+    btVector3 inertia(0, 0, 0);
+    if (mass > 0) {
+        if (!b.children.empty())
+            shape->calculateLocalInertia(mass, inertia);
+        else
+            inertia = btVector3(1, 1, 1) * (0.1f * mass);
+    }
+    body.setMassProps(mass, inertia);
+    body.updateInertiaTensor();
+    body.setWorldTransform(pose);
+    body.setInterpolationWorldTransform(pose);
+    if (wasSleeping && !rb.isKinematic()) {
+        body.forceActivationState(ISLAND_SLEEPING);
+    } else {
+        body.forceActivationState(ACTIVE_TAG);
+        body.setDeactivationTime(0);
+    }
+    if (btBroadphaseProxy* handle = body.getBroadphaseHandle()) pairCache.cleanProxyFromPairs(handle, &dispatcher);
+    world.updateSingleAabb(&body);
+    b.version = t.version();
+    return true;
 }
 
 void PhysicsWorld::Impl::RebuildBody(BodyProxy& b) {
@@ -434,6 +554,8 @@ void PhysicsWorld::Impl::SyncFromTransforms() {
         if (t.version() == b->version) continue;
         b->version = t.version();
         if (AbsScale(t) != b->scale) {
+            // Growing and shrinking bricks change scale every frame: resized in place.
+            if (ResizeInPlace(*b)) continue;
             // Out of the world before its shapes are replaced under it.
             RemoveObject(*b);
             for (ColliderProxy* c : b->children) RebuildShape(*c);
@@ -452,6 +574,7 @@ void PhysicsWorld::Impl::SyncFromTransforms() {
         if (t.version() == p->version) continue;
         p->version = t.version();
         if (AbsScale(t) != p->scale) {
+            if (ResizeInPlace(*p)) continue;
             RemoveObject(*p);
             RebuildShape(*p);
             AddObject(*p);
@@ -474,10 +597,18 @@ void PhysicsWorld::Impl::WriteBack() {
 
 // --- PhysicsWorld --------------------------------------------------------------
 
+namespace {
+// At start-up, before any Bullet object: whatever links the world gets the free lists.
+[[maybe_unused]] const bool kBulletBlocks = (detail::InstallBulletBlocks(), true);
+}  // namespace
+
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
     // Bricks must settle and sleep within a couple of seconds; Bullet's default waits 2 s.
     gDeactivationTime = 0.5f;
     impl_->world.setGravity(btVector3(0, -9.81f, 0));
+    // Moved objects look for new pairs once, in the step, not at every move: a frame
+    // syncs the world before each query, and carried bricks move every frame.
+    impl_->broadphase.m_deferedcollide = true;
     impl_->world.getPairCache()->setOverlapFilterCallback(&impl_->filter);
     impl_->world.setForceUpdateAllAabbs(false);
     impl_->layersVersion = Layers::version();

@@ -107,9 +107,7 @@ void PhysicsWorld::Impl::StartPair(size_t first, size_t last) {
         return;
     }
     Vector3 impulse{0};  // on a
-    std::vector<ContactPoint> forA, forB;
-    forA.reserve(last - first);
-    forB.reserve(last - first);
+    std::vector<ContactPoint> forA = TakeContacts(last - first), forB = TakeContacts(last - first);
     for (size_t i = first; i < last; ++i) {
         const ContactRecord& rec = records[i];
         const float sign = rec.a == pa ? 1.0f : -1.0f;  // normalWorldOnB points toward body 0
@@ -120,6 +118,17 @@ void PhysicsWorld::Impl::StartPair(size_t first, size_t last) {
     }
     pending.push_back({Kind::CollisionEnter, key, &ca, &cb, Describe(cb, ca, impulse, std::move(forA)),
                        Describe(ca, cb, -impulse, std::move(forB))});
+}
+
+std::vector<ContactPoint> PhysicsWorld::Impl::TakeContacts(size_t capacity) {
+    std::vector<ContactPoint> v;
+    if (!spareContacts.empty()) {
+        v = std::move(spareContacts.back());
+        spareContacts.pop_back();
+        v.clear();
+    }
+    v.reserve(capacity);
+    return v;
 }
 
 void PhysicsWorld::Impl::QueueExit(const Key& key, const Pair& p) {
@@ -190,11 +199,17 @@ void PhysicsWorld::Impl::Drain(bool exitsOnly) {
         }
         pull();
     }
+    // The contact lists go back for the next collisions (a few dozen at most are kept).
+    for (PendingEvent& e : work) {
+        if (e.kind != Kind::CollisionEnter || spareContacts.size() >= 64) continue;
+        for (Collision* c : {&e.forA, &e.forB})
+            if (c->contacts.capacity() > 0) spareContacts.push_back(std::move(c->contacts));
+    }
     work.clear();
     dispatching = false;
 }
 
-void PhysicsWorld::Impl::ErasePair(std::map<Key, Pair>::iterator it) {
+void PhysicsWorld::Impl::ErasePair(std::pmr::map<Key, Pair>::iterator it) {
     pairsBySecond.erase({it->first.second, it->first.first});
     pairs.erase(it);
 }

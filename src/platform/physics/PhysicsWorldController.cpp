@@ -21,6 +21,15 @@ struct ControllerSweep : btCollisionWorld::ClosestConvexResultCallback {
     ColliderProxy* hitProxy = nullptr;
     ControllerSweep(const btCollisionObject* s, int l, const btVector3& from, const btVector3& to)
         : ClosestConvexResultCallback(from, to), self(s), layer(l), dir((to - from).normalized()) {}
+    // What addSingleResult would reject is left out before Bullet computes its contact.
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!ClosestConvexResultCallback::needsCollision(proxy)) return false;
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o == self) return false;
+        return detail::AnyLeaf(o, [this](const ColliderProxy& p) {
+            return !p.collider->isTrigger() && Layers::Collides(layer, p.collider->gameObject().layer());
+        });
+    }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         if (r.m_hitCollisionObject == self) return m_closestHitFraction;
         int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -109,8 +118,8 @@ int PhysicsWorld::MoveController(CharacterController& cc, const Vector3& motion)
     for (int iter = 0; iter < 3; ++iter) {
         p->object->setWorldTransform(btTransform(rot, ToBt(centre)));
         detail::OverlapLists& touching = impl_->overlap;
-        detail::OverlapCollector cb(p->object.get(), Layers::Everything, QueryTriggerInteraction::Ignore,
-                                    touching);
+        detail::OverlapCollector cb(p->object.get(), Layers::CollisionMask(layer),
+                                    QueryTriggerInteraction::Ignore, touching);
         impl_->world.contactTest(p->object.get(), cb);
         Vector3 push{0};
         bool any = false;

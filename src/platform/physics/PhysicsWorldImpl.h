@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <set>
 #include <utility>
 #include <vector>
@@ -24,6 +25,9 @@
 
 namespace platform::detail {
 
+// Bullet's allocations from our free lists (BulletBlocks.cpp); once per process.
+void InstallBulletBlocks();
+
 inline bool IsController(const Collider* c) {
     return dynamic_cast<const CharacterController*>(c) != nullptr;
 }
@@ -39,6 +43,21 @@ struct PairFilter : btOverlapFilterCallback {
 
 // Whether a query reports this collider.
 bool Accept(const ColliderProxy* p, uint32_t mask, QueryTriggerInteraction triggers);
+
+// Whether any collider an object holds passes `keep`. Queries ask it before the narrow
+// phase: an object whose every collider the query would throw away is not worth its
+// contact points (a capsule deep in a trigger sphere costs Bullet a full EPA run).
+template <class Keep>
+bool AnyLeaf(const btCollisionObject* o, Keep&& keep) {
+    if (o->getUserIndex() == TagCollider) {
+        auto* p = static_cast<const ColliderProxy*>(o->getUserPointer());
+        return p && p->collider && keep(*p);
+    }
+    if (o->getUserIndex() != TagBody) return false;
+    for (const ColliderProxy* p : static_cast<const BodyProxy*>(o->getUserPointer())->children)
+        if (p && p->collider && keep(*p)) return true;
+    return false;
+}
 
 // Points where a shape overlaps the world, in lists the world keeps between calls.
 struct OverlapLists {
@@ -62,6 +81,11 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
     OverlapCollector(const btCollisionObject* s, uint32_t m, QueryTriggerInteraction t, OverlapLists& o)
         : self(s), mask(m), triggers(t), out(o) {
         out.Clear();
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!ContactResultCallback::needsCollision(proxy)) return false;
+        return AnyLeaf(static_cast<const btCollisionObject*>(proxy->m_clientObject),
+                       [this](const ColliderProxy& p) { return Accept(&p, mask, triggers); });
     }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                              const btCollisionObjectWrapper* w1, int, int) override;
@@ -106,6 +130,10 @@ struct PhysicsWorld::Impl {
     void AddObject(ColliderProxy& p);
     void RebuildShape(ColliderProxy& p);
     void RebuildBody(BodyProxy& b);
+    // A new scale taken in place (boxes, spheres, capsules): no shape is made and the object
+    // stays in the broadphase. False when the shape cannot be resized so.
+    bool ResizeInPlace(ColliderProxy& p);
+    bool ResizeInPlace(BodyProxy& b);
     BodyProxy* FindBody(const Collider& c) const;
     void Detach(ColliderProxy& p);
     // Places a collider: inside its body's compound when solid, standalone otherwise.
@@ -133,12 +161,14 @@ struct PhysicsWorld::Impl {
         // Which sides heard the enter: only they hear the exit.
         bool toldA = false, toldB = false;
     };
-    // Pairs touching now, kept across steps; a node is made only when a pair starts.
-    std::map<Key, Pair> pairs;
+    // Pairs touching now, kept across steps; a node is taken only when a pair starts,
+    // from a pool that gets back the nodes of pairs that ended.
+    std::pmr::unsynchronized_pool_resource pairNodes;
+    std::pmr::map<Key, Pair> pairs{&pairNodes};
     // The same keys the other way round ({second, first}), so that the pairs of one
     // collider are found without walking them all.
-    std::set<Key> pairsBySecond;
-    void ErasePair(std::map<Key, Pair>::iterator it);
+    std::pmr::set<Key> pairsBySecond{&pairNodes};
+    void ErasePair(std::pmr::map<Key, Pair>::iterator it);
 
     enum class Kind { TriggerEnter, TriggerExit, CollisionEnter };
     struct PendingEvent {
@@ -150,6 +180,9 @@ struct PhysicsWorld::Impl {
     };
     std::vector<PendingEvent> pending;
     std::vector<PendingEvent> delivering;  // taken from pending by Drain
+    // Contact lists of delivered collisions, emptied, for the next ones to fill.
+    std::vector<std::vector<ContactPoint>> spareContacts;
+    std::vector<ContactPoint> TakeContacts(size_t capacity);
     bool dispatching = false;
     bool shuttingDown = false;
 

@@ -18,6 +18,12 @@ struct RenderSettings {
     static inline Color skyColor{0.38f, 0.68f, 0.96f, 1};
     static inline Color skyHorizonColor{0.72f, 0.87f, 0.97f, 1};
 
+    // Dynamic resolution: the window draws the 3D view at a scale it picks from the
+    // measured frame time (down to minResolutionScale) so a frame keeps to the target
+    // frame rate; the interface is always drawn at the full resolution. Off: full always.
+    static inline bool dynamicResolution = true;
+    static inline float minResolutionScale = 0.5f;
+
     // 0 (no fog) .. 1 (fog colour) at a distance, as the shaders compute it.
     static float FogFactor(float distance);
     static void Reset();

@@ -282,7 +282,12 @@ SceneRenderer::SceneRenderer() {
     lit_ = std::make_unique<LitProgram>(lit);
     sky_ = std::make_unique<SkyProgram>(sky);
     glGenVertexArrays(1, &skyVao_);
-    glGenBuffers(1, &instanceVbo_);
+    glGenBuffers(kInstanceRing, instanceRing_);
+    glGenBuffers(1, &trailVbo_);
+    const Instance identity{Matrix4(1), Color(1)};
+    glBindBuffer(GL_ARRAY_BUFFER, trailVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof identity, &identity, GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
     glGenTextures(1, &whiteTex_);
     glBindTexture(GL_TEXTURE_2D, whiteTex_);
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -294,13 +299,16 @@ SceneRenderer::SceneRenderer() {
     particleMesh_ =
         Mesh::Combine({{disc.get(), math::TRS(math::Zero, math::Euler(-90, 0, 0), math::One)}}, false);
     trailMesh_ = std::make_shared<Mesh>();
+    draws_.reserve(256);
+    instances_.reserve(1024);
     ok_ = true;
 }
 
 SceneRenderer::~SceneRenderer() {
     if (!GlAlive()) return;
     if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
-    if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
+    if (instanceRing_[0]) glDeleteBuffers(kInstanceRing, instanceRing_);
+    if (trailVbo_) glDeleteBuffers(1, &trailVbo_);
     if (whiteTex_) glDeleteTextures(1, &whiteTex_);
 }
 
@@ -325,6 +333,7 @@ void SceneRenderer::UploadMesh(const Mesh& mesh) {
         d[6] = uv.x, d[7] = uv.y, d[8] = c.r, d[9] = c.g, d[10] = c.b, d[11] = c.a;
     }
     glBindVertexArray(g.vao);
+    boundVao_ = g.vao;
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexData_.size() * sizeof(float)),
                  vertexData_.data(), GL_DYNAMIC_DRAW);
@@ -340,33 +349,32 @@ void SceneRenderer::UploadMesh(const Mesh& mesh) {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
-    glBindVertexArray(0);
+    for (GLuint loc = 4; loc <= 8; ++loc) {
+        glEnableVertexAttribArray(loc);
+        glVertexAttribDivisor(loc, 1);
+    }
     g.version = mesh.version();
 }
 
-void SceneRenderer::DrawInstanced(const Mesh& mesh, int subMesh, const Instance* inst, size_t count) {
+void SceneRenderer::BindVertexArray(uint32_t vao) {
+    if (vao == boundVao_) return;
+    glBindVertexArray(vao);
+    boundVao_ = vao;
+}
+
+void SceneRenderer::DrawRange(const Mesh& mesh, int subMesh, uint32_t buffer, size_t first, size_t count) {
     if (count == 0 || mesh.indices.empty()) return;
     Mesh::SubMesh sm = mesh.GetSubMesh(subMesh);
     if (sm.indexCount == 0) return;
     UploadMesh(mesh);
-    glBindVertexArray(mesh.gpu().vao);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    size_t bytes = count * sizeof(Instance);
-    if (bytes > instanceCapacity_) instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
-    // A fresh store each draw (orphaning), so the driver need not wait for the previous one.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), inst);
-    for (int i = 0; i < 4; ++i) {
-        GLuint loc = 4 + static_cast<GLuint>(i);
-        glEnableVertexAttribArray(loc);
-        glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                              reinterpret_cast<void*>(sizeof(Vector4) * static_cast<size_t>(i)));
-        glVertexAttribDivisor(loc, 1);
-    }
-    glEnableVertexAttribArray(8);
-    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                          reinterpret_cast<void*>(sizeof(Matrix4)));
-    glVertexAttribDivisor(8, 1);
+    BindVertexArray(mesh.gpu().vao);
+    // GL 3.3 has no base instance: the instance attributes point at this draw's run.
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    const size_t base = first * sizeof(Instance);
+    for (int i = 0; i < 4; ++i)
+        glVertexAttribPointer(4 + static_cast<GLuint>(i), 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<void*>(base + sizeof(Vector4) * static_cast<size_t>(i)));
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + sizeof(Matrix4)));
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
                             reinterpret_cast<void*>(sm.firstIndex * sizeof(uint32_t)),
                             static_cast<GLsizei>(count));
@@ -391,18 +399,44 @@ void SceneRenderer::SetFrameUniforms(const View& view) {
             {RenderSettings::fogDensity, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance});
     SetVec3(p.camPos, view.camPos);
     glUniform1f(p.outline, 0);
+    outline_ = 0;
     glUniform1i(p.tex, 0);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void SceneRenderer::ForgetState() {
+    passSet_ = false;
+    materialBound_ = false;
+    flatBound_ = false;
+    boundTex_ = 0;
+    boundVao_ = 0;
+    glBindVertexArray(0);
+}
+
+void SceneRenderer::BindTexture(uint32_t tex) {
+    if (tex == boundTex_) return;
+    glBindTexture(GL_TEXTURE_2D, tex);
+    boundTex_ = tex;
+}
+
+void SceneRenderer::SetOutline(float width) {
+    if (width == outline_) return;
+    glUniform1f(lit_->outline, width);
+    outline_ = width;
 }
 
 void SceneRenderer::BindMaterial(const Material* m) {
+    if (materialBound_ && !flatBound_ && boundMaterial_ == m) return;
     const LitProgram& p = *lit_;
+    materialBound_ = true;
+    flatBound_ = false;
+    boundMaterial_ = m;
     if (!m) {
         glUniform4f(p.color, 1, 0, 1, 1);  // magenta: a slot without material
         SetVec3(p.emission, Vector3(0));
         glUniform1i(p.lit, 1);
         glUniform1i(p.textured, 0);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, whiteTex_);
+        BindTexture(whiteTex_);
         return;
     }
     const Material::DrawValues& v = m->drawValues();
@@ -411,19 +445,21 @@ void SceneRenderer::BindMaterial(const Material* m) {
     glUniform1i(p.lit, m->shader == ShaderKind::Lit ? 1 : 0);
     uint32_t tex = TextureHandle(v.mainTexture, 0);
     glUniform1i(p.textured, tex ? 1 : 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, tex ? tex : whiteTex_);
+    BindTexture(tex ? tex : whiteTex_);
 }
 
 // Outlines, particles and trails: a flat colour, no light, no texture.
 void SceneRenderer::BindUnlit(const Color& c) {
+    if (flatBound_ && flatColor_ == c) return;
     const LitProgram& p = *lit_;
+    flatBound_ = true;
+    materialBound_ = false;
+    flatColor_ = c;
     glUniform4f(p.color, c.r, c.g, c.b, c.a);
     SetVec3(p.emission, Vector3(0));
     glUniform1i(p.lit, 0);
     glUniform1i(p.textured, 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, whiteTex_);
+    BindTexture(whiteTex_);
 }
 
 // ------------------------------------------------------------ cameras
@@ -446,13 +482,13 @@ void SceneRenderer::SortCameras() {
     }
 }
 
-void SceneRenderer::RenderCameras(int screenWidth, int screenHeight) {
+void SceneRenderer::RenderCameras(int screenWidth, int screenHeight, uint32_t screenFramebuffer) {
     drawCalls_ = 0;
     if (!ok_) return;
     SortCameras();
     if (cameras_.empty() || cameras_.front()->targetTexture) {
         // Nothing looks at the screen: show the sky colour rather than garbage.
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer);
         glViewport(0, 0, screenWidth, screenHeight);
         Color s = RenderSettings::skyColor;
         glClearColor(s.r, s.g, s.b, 1);
@@ -463,41 +499,40 @@ void SceneRenderer::RenderCameras(int screenWidth, int screenHeight) {
             if (!c->targetTexture->BindTarget()) continue;
             RenderCamera(*c, c->targetTexture->width(), c->targetTexture->height());
         } else {
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glBindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer);
             RenderCamera(*c, screenWidth, screenHeight);
         }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindVertexArray(0);
+    boundVao_ = 0;
     glUseProgram(0);
 }
 
 void SceneRenderer::RenderCamera(Camera& cam, int width, int height) {
     BeginCamera(cam, width, height);
     const View view(cam);
+    draws_.clear();
+    instances_.clear();
     CollectRenderers(view);
-
-    SetFrameUniforms(view);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
     DrawOpaque();
     // The sky fills only what the opaque pass left at the far plane.
-    if (cam.clearFlags == CameraClearFlags::Skybox) {
-        DrawSky(view);
-        glUseProgram(lit_->id);
-        glEnable(GL_CULL_FACE);
-    }
+    if (cam.clearFlags == CameraClearFlags::Skybox) DrawSky(view);
     DrawOutlines(view);
-
     // Blended things: transparent renderers back to front, then particles and trails.
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
     DrawTransparent();
     DrawParticles(view);
+
+    UploadInstances();
+    ForgetState();
+    SetFrameUniforms(view);
+    RunDraws(view);
+    EnterPass(Pass::Particles);  // trails blend like particles, after everything else
     DrawTrails(view);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    glCullFace(GL_BACK);
+    glEnable(GL_CULL_FACE);
 }
 
 void SceneRenderer::BeginCamera(const Camera& cam, int width, int height) {
@@ -521,6 +556,86 @@ void SceneRenderer::BeginCamera(const Camera& cam, int width, int height) {
             break;
         case CameraClearFlags::Nothing:
             break;
+    }
+}
+
+// ------------------------------------------------------------ recording and running
+
+SceneRenderer::Draw& SceneRenderer::Record(Pass pass, const Mesh& mesh, int subMesh, const Instance* inst,
+                                           size_t count) {
+    Draw& d = draws_.emplace_back();
+    d.pass = pass;
+    d.mesh = &mesh;
+    d.subMesh = subMesh;
+    d.first = static_cast<uint32_t>(instances_.size());
+    d.count = static_cast<uint32_t>(count);
+    instances_.insert(instances_.end(), inst, inst + count);
+    return d;
+}
+
+// One upload per camera into a buffer of the ring: the frames before may still be
+// reading the others, and writing one in use would make the driver wait.
+void SceneRenderer::UploadInstances() {
+    ringAt_ = (ringAt_ + 1) % kInstanceRing;
+    const uint32_t buffer = instanceRing_[ringAt_];
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    const size_t bytes = instances_.size() * sizeof(Instance);
+    size_t& capacity = ringCapacity_[ringAt_];
+    if (bytes > capacity) {
+        capacity = std::max({bytes, capacity * 2, size_t{64} * sizeof(Instance)});
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+    }
+    if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
+}
+
+void SceneRenderer::EnterPass(Pass pass) {
+    if (passSet_ && pass == pass_) return;
+    const bool wasSky = passSet_ && pass_ == Pass::Sky;
+    pass_ = pass;
+    passSet_ = true;
+    if (pass == Pass::Sky) return;  // the sky sets its own state
+    if (wasSky) glUseProgram(lit_->id);
+    const bool blended = pass == Pass::Transparent || pass == Pass::Particles;
+    if (blended) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+        glDisable(GL_BLEND);
+    }
+    glDepthMask(blended ? GL_FALSE : GL_TRUE);
+    if (pass == Pass::Particles) {
+        glDisable(GL_CULL_FACE);
+    } else {
+        glEnable(GL_CULL_FACE);
+        glCullFace(pass == Pass::Outline ? GL_FRONT : GL_BACK);
+    }
+    if (pass != Pass::Outline) SetOutline(0);
+}
+
+void SceneRenderer::RunDraws(const View& view) {
+    const uint32_t buffer = instanceRing_[ringAt_];
+    for (const Draw& d : draws_) {
+        EnterPass(d.pass);
+        if (d.pass == Pass::Sky) {
+            glUseProgram(sky_->id);
+            SetMat4(sky_->invViewProj, glm::inverse(view.viewProj));
+            SetVec3(sky_->camPos, view.camPos);
+            SetVec3(sky_->sky, Vector3(RenderSettings::skyColor));
+            SetVec3(sky_->horizon, Vector3(RenderSettings::skyHorizonColor));
+            glDepthMask(GL_FALSE);
+            glDisable(GL_CULL_FACE);
+            BindVertexArray(skyVao_);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            glDepthMask(GL_TRUE);
+            ++drawCalls_;
+            continue;
+        }
+        if (d.flat)
+            BindUnlit(d.color);
+        else
+            BindMaterial(d.material);
+        SetOutline(d.outline);
+        DrawRange(*d.mesh, d.subMesh, buffer, d.first, d.count);
     }
 }
 
@@ -596,23 +711,14 @@ void SceneRenderer::DrawOpaque() {
               [this](uint32_t a, uint32_t b) { return batches_[a].nearest < batches_[b].nearest; });
     for (uint32_t i : batchOrder_) {
         const Batch& b = batches_[i];
-        BindMaterial(b.key.material);
-        DrawInstanced(*b.key.mesh, b.key.slot, b.instances.data(), b.instances.size());
+        Record(Pass::Opaque, *b.key.mesh, b.key.slot, b.instances.data(), b.instances.size()).material =
+            b.key.material;
     }
 }
 
-void SceneRenderer::DrawSky(const View& view) {
-    glUseProgram(sky_->id);
-    SetMat4(sky_->invViewProj, glm::inverse(view.viewProj));
-    SetVec3(sky_->camPos, view.camPos);
-    SetVec3(sky_->sky, Vector3(RenderSettings::skyColor));
-    SetVec3(sky_->horizon, Vector3(RenderSettings::skyHorizonColor));
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    glBindVertexArray(skyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glDepthMask(GL_TRUE);
-    ++drawCalls_;
+void SceneRenderer::DrawSky(const View&) {
+    Draw& d = draws_.emplace_back();
+    d.pass = Pass::Sky;
 }
 
 // Depth first, as GetComponentsInChildren orders them, without its list.
@@ -626,7 +732,6 @@ void SceneRenderer::CollectRenderersUnder(const Transform& t) {
 
 // The back faces of a slightly grown hull, in the outline colour.
 void SceneRenderer::DrawOutlines(const View& view) {
-    glCullFace(GL_FRONT);
     for (auto* o : Registry<Outline>::Items()) {
         if (!o->isActiveAndEnabled()) continue;
         outlined_.clear();
@@ -636,16 +741,17 @@ void SceneRenderer::DrawOutlines(const View& view) {
             for (auto& c : o->gameObject().components())
                 if (auto* r = dynamic_cast<MeshRenderer*>(c.get())) outlined_.push_back(r);
         }
-        BindUnlit(o->color);
-        glUniform1f(lit_->outline, o->width);
         for (auto* r : outlined_) {
             if (!r->isActiveAndEnabled() || !r->mesh() || !LayerVisible(view.cam, r->gameObject())) continue;
-            Instance inst{r->gameObject().transform().localToWorldMatrix(), Color(1)};
-            for (int s = 0; s < r->mesh()->subMeshCount(); ++s) DrawInstanced(*r->mesh(), s, &inst, 1);
+            const Instance inst{r->gameObject().transform().localToWorldMatrix(), Color(1)};
+            for (int s = 0; s < r->mesh()->subMeshCount(); ++s) {
+                Draw& d = Record(Pass::Outline, *r->mesh(), s, &inst, 1);
+                d.flat = true;
+                d.color = o->color;
+                d.outline = o->width;
+            }
         }
-        glUniform1f(lit_->outline, 0);
     }
-    glCullFace(GL_BACK);
 }
 
 // Back to front. Neighbours in that order sharing mesh, material and slot go in
@@ -655,15 +761,12 @@ void SceneRenderer::DrawTransparent() {
               [](const Blended& a, const Blended& b) { return a.distance > b.distance; });
     for (size_t i = 0; i < blended_.size();) {
         const BatchKey& key = blended_[i].key;
+        Draw& d = Record(Pass::Transparent, *key.mesh, key.slot, &blended_[i].instance, 1);
+        d.material = key.material;
         size_t end = i + 1;
-        while (end < blended_.size() && blended_[end].key == key) ++end;
-        BindMaterial(key.material);
-        if (end - i == 1) {
-            DrawInstanced(*key.mesh, key.slot, &blended_[i].instance, 1);
-        } else {
-            run_.clear();
-            for (size_t k = i; k < end; ++k) run_.push_back(blended_[k].instance);
-            DrawInstanced(*key.mesh, key.slot, run_.data(), run_.size());
+        for (; end < blended_.size() && blended_[end].key == key; ++end) {
+            instances_.push_back(blended_[end].instance);
+            ++d.count;
         }
         i = end;
     }
@@ -675,23 +778,22 @@ void SceneRenderer::DrawParticles(const View& view) {
     for (auto* ps : Registry<ParticleSystem>::Items()) {
         if (!ps->isActiveAndEnabled() || ps->particles().empty() || !LayerVisible(view.cam, ps->gameObject()))
             continue;
-        run_.clear();
+        const Mesh& mesh = ps->mesh ? *ps->mesh : *particleMesh_;
+        Draw& d = Record(Pass::Particles, mesh, 0, nullptr, 0);
+        d.flat = true;
         for (auto& pt : ps->particles()) {
             Vector3 pos = ps->ParticleWorldPosition(pt);
             float t = math::Clamp01(pt.age / pt.lifetime);
             float size = pt.size * math::Lerp(1.0f, ps->endSizeFactor, t);
             Matrix4 m = glm::translate(Matrix4(1), pos) * face * glm::scale(Matrix4(1), Vector3(size));
-            run_.push_back({m, pt.color});
+            instances_.push_back({m, pt.color});
         }
-        BindUnlit(Color(1));
-        const Mesh& mesh = ps->mesh ? *ps->mesh : *particleMesh_;
-        glDisable(GL_CULL_FACE);
-        DrawInstanced(mesh, 0, run_.data(), run_.size());
-        glEnable(GL_CULL_FACE);
+        d.count = static_cast<uint32_t>(instances_.size() - d.first);
     }
 }
 
-// A ribbon per trail, rebuilt each frame in one shared mesh that keeps its capacity.
+// A ribbon per trail, rebuilt each frame in one shared mesh that keeps its capacity;
+// drawn at once (the next trail rewrites the mesh), after the recorded draws.
 void SceneRenderer::DrawTrails(const View& view) {
     for (auto* tr : Registry<TrailRenderer>::Items()) {
         const auto& pts = tr->points();
@@ -726,10 +828,7 @@ void SceneRenderer::DrawTrails(const View& view) {
         }
         m.MarkChanged();
         BindUnlit(Color(1));
-        glDisable(GL_CULL_FACE);
-        Instance inst{Matrix4(1), Color(1)};
-        DrawInstanced(m, 0, &inst, 1);
-        glEnable(GL_CULL_FACE);
+        DrawRange(m, 0, trailVbo_, 0, 1);
     }
 }
 

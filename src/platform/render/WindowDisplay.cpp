@@ -19,6 +19,7 @@
 #include "platform/input/SdlInput.h"
 #include "platform/render/GpuResources.h"
 #include "platform/render/ImGuiLayers.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/render/SceneRenderer.h"
 
 #define STB_IMAGE_WRITE_STATIC
@@ -48,7 +49,10 @@ void AddWorldTextFont() {
         return;
     }
     if (atlas->Fonts.empty()) atlas->AddFontDefault();
-    atlas->AddFontFromFileTTF(path, 32.0f);
+    // Names over the fighters may be accented, Greek or Cyrillic; without these ranges
+    // they would draw as question marks. Read when the atlas builds, so static.
+    static const ImWchar ranges[] = {0x0020, 0x024F, 0x0370, 0x03FF, 0x0400, 0x052F, 0x2010, 0x2027, 0};
+    atlas->AddFontFromFileTTF(path, 32.0f, nullptr, ranges);
 }
 }  // namespace
 
@@ -158,6 +162,7 @@ void WindowDisplay::Close() {
         screenSaverOff_ = false;
     }
     renderer_.reset();
+    ReleaseSceneTarget();
     if (imguiReady_) {
         ImGui_ImplOpenGL3_Shutdown();
         ImGui_ImplSDL2_Shutdown();
@@ -222,10 +227,95 @@ void WindowDisplay::OnInput() {
     }
 }
 
-void WindowDisplay::DrawFrame() {
+bool WindowDisplay::EnsureSceneTarget(int w, int h) {
+    if (sceneFbo_ && sceneW_ == w && sceneH_ == h) return true;
+    if (!sceneFbo_) {
+        glGenFramebuffers(1, &sceneFbo_);
+        glGenRenderbuffers(1, &sceneColor_);
+        glGenRenderbuffers(1, &sceneDepth_);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneColor_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        Log(LogLevel::Warn, "Scaled 3D view unavailable (framebuffer incomplete); drawing at full size");
+        ReleaseSceneTarget();
+        RenderSettings::dynamicResolution = false;
+        return false;
+    }
+    sceneW_ = w;
+    sceneH_ = h;
+    return true;
+}
+
+void WindowDisplay::ReleaseSceneTarget() {
+    if (!sceneFbo_) return;
+    if (render::GlAlive()) {
+        glDeleteFramebuffers(1, &sceneFbo_);
+        glDeleteRenderbuffers(1, &sceneColor_);
+        glDeleteRenderbuffers(1, &sceneDepth_);
+    }
+    sceneFbo_ = sceneColor_ = sceneDepth_ = 0;
+    sceneW_ = sceneH_ = 0;
+}
+
+// The drawing time (the 3D view, the interface and the swap, where a software renderer
+// finishes) is kept under 85 % of the frame the engine aims at: a slow average lowers the
+// scale at once in proportion to the pixels to spare, a fast one raises it a step.
+void WindowDisplay::AdaptSceneScale(double frameMs) {
+    if (!RenderSettings::dynamicResolution) {
+        sceneScale_ = 1;
+        drawMsAverage_ = -1;
+        ReleaseSceneTarget();
+        return;
+    }
+    drawMsAverage_ = drawMsAverage_ < 0 ? frameMs : drawMsAverage_ * 0.9 + frameMs * 0.1;
+    if (++framesSinceScaleChange_ < 20) return;
+    Engine* eng = Engine::TryGet();
+    const int rate = eng && eng->time().targetFrameRate() > 0 ? eng->time().targetFrameRate() : 60;
+    const double budget = 1000.0 / rate;
+    const float lowest = std::clamp(RenderSettings::minResolutionScale, 0.25f, 1.0f);
+    float next = sceneScale_;
+    if (drawMsAverage_ > budget * 0.85) {
+        // Pixels go with the square of the scale; only the 3D view's share shrinks.
+        next = sceneScale_ * static_cast<float>(std::sqrt(budget * 0.75 / drawMsAverage_));
+        next = std::floor(next * 20.0f) / 20.0f;
+    } else if (drawMsAverage_ < budget * 0.55) {
+        next = sceneScale_ + 0.05f;
+    }
+    next = std::clamp(next, lowest, 1.0f);
+    if (std::fabs(next - sceneScale_) > 1e-4f) {
+        sceneScale_ = next;
+        framesSinceScaleChange_ = 0;
+    }
+}
+
+void WindowDisplay::DrawFrame(float sceneScale) {
     auto start = std::chrono::steady_clock::now();
     int w = Screen::width(), h = Screen::height();
-    if (renderer_) renderer_->RenderCameras(w, h);
+    float scale = sceneScale >= 0 ? sceneScale : RenderSettings::dynamicResolution ? sceneScale_ : 1.0f;
+    scale = std::clamp(scale, 0.1f, 1.0f);
+    if (renderer_) {
+        const int sw = std::max(1, static_cast<int>(std::lround(w * scale)));
+        const int sh = std::max(1, static_cast<int>(std::lround(h * scale)));
+        if (scale < 0.999f && EnsureSceneTarget(sw, sh)) {
+            renderer_->RenderCameras(sw, sh, sceneFbo_);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            glDisable(GL_SCISSOR_TEST);
+            glBlitFramebuffer(0, 0, sw, sh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        } else {
+            renderer_->RenderCameras(w, h);
+        }
+    }
     if (imguiReady_) {
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
@@ -253,8 +343,10 @@ void WindowDisplay::OnRender() {
                 Log(LogLevel::Debug, Str("Swap interval ", vsync, " refused: ", SDL_GetError()));
         }
     }
+    const auto start = std::chrono::steady_clock::now();
     DrawFrame();
     SDL_GL_SwapWindow(Win(window_));
+    AdaptSceneScale(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
 }
 
 void WindowDisplay::OnShutdown() {
@@ -262,12 +354,17 @@ void WindowDisplay::OnShutdown() {
 }
 
 bool WindowDisplay::SaveScreenshot(const std::filesystem::path& path) {
+    return SaveScreenshot(path, 1.0f);
+}
+
+bool WindowDisplay::SaveScreenshot(const std::filesystem::path& path, float sceneScale) {
     if (!window_) {
         Log(LogLevel::Warn, Str("No window, so no screenshot (wanted ", path.string(), ")"));
         return false;
     }
-    // The back buffer is undefined after a swap: draw the frame again, keep it unswapped.
-    DrawFrame();
+    // The back buffer is undefined after a swap: draw the frame again, keep it unswapped
+    // (at the full resolution unless asked otherwise, whatever the dynamic scale).
+    DrawFrame(sceneScale);
     int w = Screen::width(), h = Screen::height();
     std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

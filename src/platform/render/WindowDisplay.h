@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 
 #include "platform/render/Display.h"
@@ -24,6 +25,8 @@ public:
     bool isOpen() const { return window_ != nullptr; }
     bool isHeadless() const override { return !isOpen(); }
     bool SaveScreenshot(const std::filesystem::path& path) override;
+    // With the 3D view drawn at `sceneScale` of the window (as dynamic resolution would).
+    bool SaveScreenshot(const std::filesystem::path& path, float sceneScale);
 
     // Resizes the window (screen points); the screen size follows at the next frame.
     void SetWindowSize(int width, int height);
@@ -35,12 +38,20 @@ public:
     // CPU time spent issuing the last frame's drawing (ms), and its draw calls.
     double lastDrawMs() const { return lastDrawMs_; }
     int lastDrawCalls() const;
+    // The scale the 3D view is drawn at (1: the full window; the interface always is).
+    float sceneScale() const { return sceneScale_; }
 
 private:
     void Open(const DisplayOptions& options);
     void Close();
-    void DrawFrame();
+    // The 3D view at `sceneScale` of the window, or at the dynamic scale when negative.
+    void DrawFrame(float sceneScale = -1);
     void UpdateScreen();
+    // The offscreen target of a scaled 3D view, sized w x h; false when GL refuses it.
+    bool EnsureSceneTarget(int w, int h);
+    void ReleaseSceneTarget();
+    // Picks the next frame's scale from this one's drawing time.
+    void AdaptSceneScale(double frameMs);
 
     void* window_ = nullptr;  // SDL_Window
     void* gl_ = nullptr;      // SDL_GLContext
@@ -49,6 +60,11 @@ private:
     bool screenSaverOff_ = false;
     int swapInterval_ = 0;
     double lastDrawMs_ = 0;
+    float sceneScale_ = 1;
+    uint32_t sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+    int sceneW_ = 0, sceneH_ = 0;
+    double drawMsAverage_ = -1;
+    int framesSinceScaleChange_ = 0;
     std::unique_ptr<render::SceneRenderer> renderer_;
 };
 

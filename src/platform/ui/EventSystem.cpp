@@ -39,13 +39,20 @@ void CollectGraphics(std::vector<GraphicEntry>& out) {
     static std::vector<Canvas*> roots;  // reused: this runs every frame
     Canvas::CollectLive(roots);
     std::erase_if(roots, [](Canvas* c) { return !c->isRootCanvas(); });
-    std::stable_sort(roots.begin(), roots.end(),
-                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    // Stable insertion sort: a handful of canvases, and std::stable_sort takes a buffer
+    // from the heap on every call.
+    for (size_t i = 1; i < roots.size(); ++i) {
+        Canvas* c = roots[i];
+        size_t j = i;
+        for (; j > 0 && c->sortingOrder < roots[j - 1]->sortingOrder; --j) roots[j] = roots[j - 1];
+        roots[j] = c;
+    }
     int index = 0;
     const Rect everything{-1e9f, -1e9f, 2e9f, 2e9f};
     for (Canvas* c : roots) Walk(c->gameObject(), c->sortingOrder, everything, index, out);
     roots.clear();
-    std::stable_sort(out.begin(), out.end(), [](const GraphicEntry& a, const GraphicEntry& b) {
+    // Indices are unique, so the order is total and a plain sort needs no buffer.
+    std::sort(out.begin(), out.end(), [](const GraphicEntry& a, const GraphicEntry& b) {
         return a.order != b.order ? a.order < b.order : a.index < b.index;
     });
 }

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "app/ShellFixture.h"
 #include "app/flow/SceneTransition.h"
+#include "battle/Block.h"
 #include "battle/GameInstaller.h"
 #include "battle/GameManager.h"
 #include "battle/Level.h"
@@ -13,11 +15,21 @@
 #include "content/battle/BattleScene.h"
 #include "content/battle/LevelBuilder.h"
 #include "data/UserDataManager.h"
+#include "fighters/Enemy.h"
 #include "fighters/Hero.h"
+#include "fighters/JoystickController.h"
 #include "platform/core/DiContainer.h"
 #include "platform/core/GameObject.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/SphereCollider.h"
 #include "platform/storage/AssetService.h"
 #include "platform/storage/Assets.h"
+#include "session/stats/BattleStats.h"
+#include "siege/Balista.h"
+#include "siege/Castle.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -194,6 +206,122 @@ TEST(GameScene, TheResourcePathBuildsTheLevelAtOnce) {
     ASSERT_TRUE(shell.world->StepUntil(Arrived, 10));
     EXPECT_EQ(Installer()->Level->Data->fileNumber, 3);
     EXPECT_TRUE(shell.world->StepUntil(Uncovered, 600));
+}
+
+// The whole chain on a shipped level with the real models and animators: the home castle
+// reaching level 4 shows its ballista, twenty bricks build it, and its shot animation
+// fires bricks that land on the rival's castle.
+TEST(GameScene, AHomeCastleAtLevelFourOpensABallistaThatShootsTheRival) {
+    struct Tally : BattleStats::Listener {
+        int heroShots = 0;
+        void OnStat(Stat stat, bool hero, int amount) override {
+            if (stat == Stat::BallistaShot && hero) heroShots += amount;
+        }
+    } tally;
+    Shell shell;
+    shell.SaveLevel(1);
+    shell.world->engine().scenes().LoadScene("Opening");
+    ASSERT_TRUE(shell.world->StepUntil(Arrived, 2000));
+    GameManager* gm = GameManager::Instance();
+    ASSERT_TRUE(gm);
+    ASSERT_TRUE(shell.world->StepUntil([gm] { return gm->isStarted; }, 120 * 30));
+    BattleStats::Listener* before = BattleStats::listener();
+    BattleStats::Listen(&tally);
+
+    Hero* hero = Hero::Instance();
+    Level* level = Level::Instance();
+    ASSERT_TRUE(hero && level && !hero->Castles.empty());
+    Castle* home = hero->Castles[0].get();
+    ASSERT_TRUE(home && home->Balista);
+    Balista* ballista = home->Balista.get();
+    EXPECT_FALSE(ballista->gameObject().activeSelf()) << "hidden until level 4";
+    ASSERT_FALSE(level->Enemies.empty());
+    Castle* target = level->Enemies[0]->Castles[0].get();
+    ASSERT_TRUE(target);
+    target->StackCount = 60;
+
+    home->StackCount = 121;
+    home->calculate(false);
+    home->EnableCastle(false);
+    EXPECT_TRUE(ballista->gameObject().activeInHierarchy());
+    EXPECT_TRUE(ballista->isInitialized);
+
+    // The hero stands on the loading point with 26 bricks and no finger on the joystick.
+    int handed = 0;
+    for (size_t i = 0; handed < 26 && i < level->ActiveBlocks.size();) {
+        Block* b = level->ActiveBlocks[i].get();
+        if (!b || !b->collider) {
+            ++i;
+            continue;
+        }
+        hero->Collect(*b->collider, *b);  // takes it out of ActiveBlocks
+        ++handed;
+    }
+    ASSERT_EQ(handed, 26);
+    ASSERT_TRUE(JoystickController::singleton);
+    JoystickController::singleton->isStop = true;  // as after the finger is lifted
+    Vector3 spot = ballista->DropCollider->transform().position();
+    spot.y = hero->transform().position().y;
+    auto stand = [&] {
+        hero->transform().SetPosition(spot);
+        return ballista->isActiveted;
+    };
+    ASSERT_TRUE(shell.world->StepUntil(stand, 120 * 20)) << "loaded: " << ballista->StackCount;
+    EXPECT_EQ(ballista->StackCount, Balista::BricksAfterBuild);
+    EXPECT_TRUE(ballista->ActualCollider->enabled());
+
+    const float full = target->StackCount;
+    ASSERT_TRUE(shell.world->StepUntil([&] { return target->StackCount < full; }, 120 * 20))
+        << "target " << (ballista->ToCastle ? ballista->ToCastle->gameObject().name() : "none");
+    EXPECT_GE(tally.heroShots, 1);
+    EXPECT_FLOAT_EQ(std::fmod(full - target->StackCount, Castle::HitDamage), 0);
+    BattleStats::Listen(before);
+}
+
+// A rival whose home castle has reached level 4 goes on loading a half-built ballista:
+// before it is built its count is loading progress, so "few bricks left" does not apply.
+TEST(GameScene, ARivalGoesBackToFinishAHalfBuiltBallista) {
+    Shell shell;
+    shell.SaveLevel(1);
+    shell.world->engine().scenes().LoadScene("Opening");
+    ASSERT_TRUE(shell.world->StepUntil(Arrived, 2000));
+    GameManager* gm = GameManager::Instance();
+    ASSERT_TRUE(shell.world->StepUntil([gm] { return gm && gm->isStarted; }, 120 * 30));
+    Level* level = Level::Instance();
+    ASSERT_TRUE(level && !level->Enemies.empty());
+    Enemy* rival = level->Enemies[0].get();
+    Castle* home = rival->Castles[0].get();
+    ASSERT_TRUE(home && home->Balista && rival->agent);
+    Balista* ballista = home->Balista.get();
+    home->StackCount = 121;
+    home->calculate(false);
+    home->EnableCastle(false);
+    ASSERT_TRUE(ballista->isInitialized);
+    ballista->StackCount = 11;  // one trip's worth loaded, not built yet
+    shell.world->StepSeconds(1);  // the level-4 walls stand and are cut out of the mesh
+
+    const Vector3 zone = ballista->DropCollider->transform().position();
+    const float reach = ballista->DropCollider->radius() * ballista->DropCollider->transform().lossyScale().x;
+    auto headingForTheBallista = [&] {
+        Vector3 d = rival->agent->destination() - zone;
+        d.y = 0;
+        return rival->agent->hasPath() && math::Magnitude(d) < reach;
+    };
+    std::vector<Block*> load;
+    for (size_t i = 0; load.size() < Enemy::DeliverAbove + 2 && i < level->ActiveBlocks.size(); ++i)
+        if (Block* b = level->ActiveBlocks[i].get(); b && b->collider) load.push_back(b);
+    ASSERT_EQ(load.size(), Enemy::DeliverAbove + 2u);
+    for (Block* b : load) rival->Collect(*b->collider, *b);
+    // Each brick picked up with a full load is a fresh chance to go delivering.
+    bool chosen = headingForTheBallista();
+    for (int i = 0; i < 300 && !chosen; ++i) {
+        Block* top = rival->BackStack.back().get();
+        rival->BackStack.pop_back();
+        rival->Collect(*top->collider, *top);
+        chosen = headingForTheBallista();
+        shell.world->Step(1);
+    }
+    EXPECT_TRUE(chosen);
 }
 
 }  // namespace

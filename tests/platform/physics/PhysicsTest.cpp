@@ -338,6 +338,43 @@ TEST_F(PhysicsTest, BodyGrowingOnTheGroundRestsOnItsNewSize) {
     EXPECT_TRUE(rb->IsSleeping());
 }
 
+// Scale tweens change a shape every frame; the world must follow each step, for the
+// children of a body (offsets grow with it) as for a zone alone.
+TEST_F(PhysicsTest, ScaleChangesEveryFrameMoveChildrenAndZones) {
+    GameObject* crate = world.Create("Crate");
+    crate->AddComponent<Rigidbody>()->SetKinematic(true);
+    GameObject* shell = world.Create("Shell", &crate->transform());
+    shell->transform().SetLocalPosition({1, 0, 0});
+    shell->AddComponent<BoxCollider>();
+    GameObject* zone = world.Create("Zone");
+    zone->transform().SetPosition({0, 0, 10});
+    auto* sphere = zone->AddComponent<SphereCollider>();
+    sphere->SetTrigger(true);
+    sphere->SetRadius(0.5f);
+    auto* rec = zone->AddComponent<Recorder>();
+    GameObject* brick = Box("Brick", {1.5f, 0, 10}, {0.4f, 0.4f, 0.4f});
+    brick->AddComponent<Rigidbody>()->SetKinematic(true);
+    world.Step();
+    auto hitX = [] {
+        RaycastHit hit;
+        return Physics::Raycast({10, 0, 0}, math::Left, hit) ? hit.point.x : -1.0f;
+    };
+    EXPECT_NEAR(hitX(), 1.5f, 0.01f);
+    for (int i = 1; i <= 12; ++i) {
+        const float s = 1 + static_cast<float>(i) / 12.0f;
+        crate->transform().SetLocalScale(Vector3(s));
+        zone->transform().SetLocalScale(Vector3(s * s));
+        world.Step();
+    }
+    EXPECT_NEAR(hitX(), 3.0f, 0.01f);  // the child's centre at 2, its half size 1
+    EXPECT_EQ(rec->log, (std::vector<std::string>{"enter:Brick"}));
+    crate->transform().SetLocalScale(Vector3(0.5f));
+    zone->transform().SetLocalScale(Vector3(1));
+    world.StepSeconds(0.1);  // a fixed step or more
+    EXPECT_NEAR(hitX(), 0.75f, 0.01f);
+    EXPECT_EQ(rec->log, (std::vector<std::string>{"enter:Brick", "exit:Brick"}));
+}
+
 TEST_F(PhysicsTest, EachShapeIsWhereItsSettingsPutIt) {
     struct Case {
         const char* what;

@@ -108,16 +108,28 @@ TEST(WindowSmoke, GalleryScreenshotShowsTheExpectedColours) {
          1},
         {"PlayButton", "button yellow", [](const Rgb& c) { return c.r > 180 && c.g > 140 && c.b < 100; }},
     };
-    for (auto& c : cases) {
-        auto it = probes.find(c.probe);
-        if (it == probes.end()) {
-            // The button exists only when the interface module is built in.
-            EXPECT_STREQ(c.probe, "PlayButton") << "no probe for " << c.probe;
-            continue;
+    // The second shot draws the 3D view at half size and scales it up under the interface
+    // (dynamic resolution): the same things stand at the same places. The thin outline rim
+    // is left to the full-size shot.
+    Png half(shot + ".half.png");
+    ASSERT_TRUE(half.ok()) << "half-resolution screenshot unreadable";
+    EXPECT_EQ(half.width(), 720);
+    EXPECT_EQ(half.height(), 1280);
+    for (const Png* image : {&png, &half}) {
+        const char* which = image == &png ? "full size" : "3D at half size";
+        for (auto& c : cases) {
+            auto it = probes.find(c.probe);
+            if (it == probes.end()) {
+                // The button exists only when the interface module is built in.
+                EXPECT_STREQ(c.probe, "PlayButton") << "no probe for " << c.probe;
+                continue;
+            }
+            if (image == &half && std::string(c.probe) == "Outline") continue;
+            Rgb got = image->At(it->second.first, it->second.second, c.radius);
+            EXPECT_TRUE(c.check(got)) << which << ": " << c.probe << " at (" << it->second.first << ", "
+                                      << it->second.second << ") should be " << c.expect << ", is "
+                                      << Describe(got);
         }
-        Rgb got = png.At(it->second.first, it->second.second, c.radius);
-        EXPECT_TRUE(c.check(got)) << c.probe << " at (" << it->second.first << ", " << it->second.second
-                                  << ") should be " << c.expect << ", is " << Describe(got);
     }
 }
 

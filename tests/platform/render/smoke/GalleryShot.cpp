@@ -42,6 +42,10 @@ int main(int argc, char** argv) {
     engine.scenes().LoadScene("shot");
     engine.Run(60);
     if (!display.SaveScreenshot(argv[1])) return 4;
+    // The same frame with the 3D view at half size, scaled up under the interface.
+    if (auto* window = dynamic_cast<WindowDisplay*>(&display);
+        !window || !window->SaveScreenshot(std::string(argv[1]) + ".half.png", 0.5f))
+        return 4;
 
     std::ofstream probes(argv[2]);
     Camera* cam = Camera::main();

@@ -1,0 +1,95 @@
+#include "map/MainMenuSettings.h"
+
+#include "app/flow/ContainerManager.h"
+#include "battle_ui/ButtonBase.h"
+#include "data/UserDataManager.h"
+#include "map/MainMenuUIManager.h"
+#include "platform/core/DiContainer.h"
+#include "platform/core/GameObject.h"
+#include "platform/haptics/Haptics.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/RectTweens.h"
+
+using namespace platform;
+
+namespace {
+void Show(const Ref<GameObject>& g, bool on) {
+    if (g) g->SetActive(on);
+}
+}  // namespace
+
+void MainMenuSettings::Start() {
+    if (!UserDataManager && ContainerManager::MainContainer)
+        UserDataManager = ContainerManager::MainContainer->TryResolve<::UserDataManager>();
+    ShowImages();
+    if (UserDataManager) MainMenuUIManager::ApplySound(UserDataManager->UserData.User_Config.Music);
+    Ref<MainMenuSettings> self(this);
+    auto on = [self](void (MainMenuSettings::*fn)()) {
+        return [self, fn] {
+            if (self) (self.get()->*fn)();
+        };
+    };
+    if (VibrationButton) VibrationButton->OnClickEvent.Subscribe(on(&MainMenuSettings::VibrationClick));
+    if (SoundButton) SoundButton->OnClickEvent.Subscribe(on(&MainMenuSettings::SoundClick));
+    if (OpenButton) OpenButton->OnClickEvent.Subscribe(on(&MainMenuSettings::Open));
+    if (CloseButton) CloseButton->OnClickEvent.Subscribe(on(&MainMenuSettings::Close));
+}
+
+void MainMenuSettings::OnDestroy() {
+    bgTween_.Kill();
+    panelTween_.Kill();
+}
+
+void MainMenuSettings::ShowImages() {
+    if (!UserDataManager) return;
+    const UserConfig& cfg = UserDataManager->UserData.User_Config;
+    Show(VibrationImage_Open, cfg.Vibration);
+    Show(VibrationImage_Closed, !cfg.Vibration);
+    Show(SoundImage_Open, cfg.Music);
+    Show(SoundImage_Closed, !cfg.Music);
+}
+
+void MainMenuSettings::Open() {
+    open_ = true;
+    bgTween_.Kill();
+    panelTween_.Kill();
+    if (Bg) {
+        Bg->gameObject().SetActive(true);
+        bgTween_ = ui::RectTweens::Fade(*Bg, 0.6f, 0.25f);
+    }
+    if (Panel) panelTween_ = Tweens::Scale(Panel->transform(), 1.0f, 0.25f);
+}
+
+void MainMenuSettings::Close() {
+    open_ = false;
+    bgTween_.Kill();
+    panelTween_.Kill();
+    if (Bg) bgTween_ = ui::RectTweens::Fade(*Bg, 0, 0.25f);
+    if (Panel) {
+        Ref<ui::Image> bg = Bg;
+        panelTween_ = Tweens::Scale(Panel->transform(), 0.0f, 0.25f).OnComplete([bg] {
+            if (bg) bg->gameObject().SetActive(false);
+        });
+    }
+}
+
+void MainMenuSettings::VibrationClick() {
+    if (!UserDataManager) return;
+    UserConfig& cfg = UserDataManager->UserData.User_Config;
+    cfg.Vibration = !cfg.Vibration;
+    ShowImages();
+    haptics::Haptics::Get().SetEnabled(cfg.Vibration);
+    UserDataManager->Save();
+}
+
+void MainMenuSettings::SoundClick() {
+    if (!UserDataManager) return;
+    UserConfig& cfg = UserDataManager->UserData.User_Config;
+    cfg.Music = !cfg.Music;
+    MainMenuUIManager::ApplySound(cfg.Music);
+    UserDataManager->SetMusic(cfg.Music);
+    ShowImages();
+    UserDataManager->Save();
+}

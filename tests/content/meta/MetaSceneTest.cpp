@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/ShellFixture.h"
+#include "app/flow/SceneTransition.h"
+#include "battle_ui/ButtonBase.h"
+#include "content/meta/CityModels.h"
+#include "content/meta/MenuDataCheck.h"
+#include "content/meta/MetaBot.h"
+#include "content/meta/MetaScene.h"
+#include "data/PrefKeys.h"
+#include "data/UserDataManager.h"
+#include "map/CityManager.h"
+#include "map/CityPieceAnimation.h"
+#include "map/LevelMap.h"
+#include "map/LevelMapIsland.h"
+#include "map/MainMenuUIManager.h"
+#include "platform/core/DiContainer.h"
+#include "platform/core/GameObject.h"
+#include "platform/storage/Assets.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiTesting.h"
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The shell started on a save at `level` with `coins`, run to the Meta scene with its cover lifted.
+struct MetaShell {
+    explicit MetaShell(int level = 3, int coins = 0) {
+        User u;
+        u.Progress.SetLevel(level);
+        u.Progress.Money = coins;
+        EXPECT_TRUE(WriteFileAtomic(shell.world->dataDir() / PrefsManager::FileName,
+                                    NrbfStream::WriteStringRoot(u.ToJson()))
+                        .ok());
+        PlayerPrefs::SetInt("UserContent", 1);
+        PlayerPrefs::SetInt("NewUI", 1);
+        PlayerPrefs::SetInt(PrefKeys::FirstMeta, 1);
+    }
+    void Enter() {
+        shell.world->engine().scenes().LoadScene("Opening");
+        ASSERT_TRUE(shell.WaitForScene("Meta"));
+        ASSERT_TRUE(shell.world->StepUntil([] { return !SceneTransition::Singleton->InProgress(); }, 600));
+        shell.world->StepSeconds(1);
+    }
+    bool Active(const char* name) {
+        GameObject* g = shell.world->Find(name);
+        return g && g->activeInHierarchy();
+    }
+    bool Tap(const char* name) {
+        bool ok = shell.world->StepUntil([&] { return ui::ClickByName(name); }, 120);
+        shell.world->StepSeconds(0.5);
+        return ok;
+    }
+    Shell shell;
+};
+
+}  // namespace
+
+TEST(MetaScene, TheMenuOpensOnTheCityWithEveryStepBuilt) {
+    MetaShell m(3, 40);
+    m.Enter();
+    EXPECT_TRUE(MetaScene::dataErrors().empty());
+    CityManager* city = CityManager::Singleton;
+    ASSERT_NE(city, nullptr);
+    ASSERT_EQ(city->parts.size(), 15u);
+    EXPECT_EQ(city->LastStep(), 14);
+    EXPECT_TRUE(city->parts[0]->activeSelf());
+    EXPECT_EQ(city->MoneyText->text, "40");
+    EXPECT_EQ(city->ButtonText->text, "UPGRADE 1");
+    EXPECT_FALSE(city->Upgradebutton->Enable);  // 40 coins are short of the first price
+    // Each state past the first assembles its newest building piece by piece.
+    for (size_t k = 1; k < city->levelInfos.size(); ++k) {
+        GameObject* open = city->levelInfos[k].open.get();
+        ASSERT_NE(open, nullptr) << k;
+        int pieces = 0;
+        for (Transform* c : open->transform().children()) pieces += c->gameObject().GetComponent<CityPieceAnimation>() != nullptr;
+        EXPECT_GE(pieces, 2) << k;
+        EXPECT_NE(city->levelInfos[k].close.get(), nullptr) << k;
+    }
+    EXPECT_TRUE(m.Active("Button_ToGame"));
+    EXPECT_TRUE(m.Active("Button_Upgrade"));
+}
+
+TEST(MetaScene, TheBarWalksThePagesAndPlayStartsABattle) {
+    MetaShell m(7);
+    m.Enter();
+    ASSERT_TRUE(m.Tap("Button_Map"));
+    EXPECT_TRUE(m.Active("MapObject"));
+    EXPECT_FALSE(m.Active("BaseObject"));
+    m.shell.world->StepSeconds(1);
+    // The map opens on the last level played, with the cloud over it.
+    LevelMap* map = LevelMap::I();
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(map->selectedLevelMapIsland);
+    EXPECT_EQ(map->selectedLevelMapIsland->LevelNumber, 6);
+    ASSERT_TRUE(map->Cloud);
+    EXPECT_TRUE(map->Cloud->activeInHierarchy());
+    ASSERT_TRUE(m.Tap("Button_Shop"));
+    EXPECT_EQ(MainMenuUIManager::Instance->page(), "Shop");
+    ASSERT_TRUE(m.Tap("ButtonShopClose"));
+    EXPECT_EQ(MainMenuUIManager::Instance->page(), "Base");
+    EXPECT_TRUE(m.Active("BaseObject"));
+    m.shell.world->StepSeconds(1);
+    ASSERT_TRUE(m.Tap("Button_ToGame"));
+    EXPECT_TRUE(m.shell.WaitForScene("Game"));
+    EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::FirstMeta), 1);
+}
+
+TEST(MetaScene, TheMenuBotBuysAStepLooksAtTheMapAndIsDone) {
+    MetaShell m(3, 5000);
+    m.Enter();
+    CityManager* city = CityManager::Singleton;
+    ASSERT_NE(city, nullptr);
+    const int before = MetaBot::citySteps();
+    bool done = false;
+    for (int i = 0; i < 120 * 60 && !done; ++i) {
+        done = MetaBot::Step(m.shell.world->engine().time().realtimeSinceStartup());
+        m.shell.world->Step();
+    }
+    ASSERT_TRUE(done);
+    EXPECT_GE(city->Step, 1);
+    EXPECT_GT(MetaBot::citySteps(), before);
+    EXPECT_NE(MetaBot::Done().find("map"), std::string::npos) << MetaBot::Done();
+    EXPECT_NE(MetaBot::Done().find("shop item"), std::string::npos) << MetaBot::Done();
+    EXPECT_EQ(MainMenuUIManager::Instance->page(), "Base");
+    // The coins it spent are saved.
+    ASSERT_TRUE(ContainerManager::MainContainer->TryResolve<UserDataManager>()->Flush().ok());
+    EXPECT_LT(ContainerManager::MainContainer->TryResolve<UserDataManager>()->UserData.Progress.Money, 5000);
+}
+
+TEST(MetaScene, ABadCityFileStillOpensTheMenuWithTheValidSteps) {
+    MetaShell m(3);
+    const fs::path root = m.shell.world->dataDir() / "assets";
+    fs::copy(fs::path(BS_SOURCE_DIR) / "assets", root, fs::copy_options::recursive);
+    {
+        std::ofstream f(root / "meta" / "city.json", std::ios::trunc);
+        f << R"({"prices":[100,150,200],"buildings":[{"name":"Hall","kind":"hall","x":0,"z":0},)"
+             R"({"name":"Hut","kind":"house","x":2,"z":2},{"name":"Odd","kind":"spaceship","x":1,"z":1}]})";
+    }
+    Assets::SetRoot(root);
+    m.Enter();
+    Assets::SetRoot({});
+    ASSERT_FALSE(MetaScene::dataErrors().empty());
+    EXPECT_NE(MetaScene::dataErrors().front().find("meta/city.json: field 'buildings[2].kind'"), std::string::npos)
+        << MetaScene::dataErrors().front();
+    ASSERT_NE(CityManager::Singleton, nullptr);
+    EXPECT_EQ(CityManager::Singleton->parts.size(), 3u);
+    EXPECT_TRUE(m.Active("Button_ToGame"));
+}
+
+TEST(CityModels, EveryKindBuildsPiecesThatDropIntoPlace) {
+    test::TestWorld w;
+    for (auto kind : CityModels::Kinds()) {
+        CityData::Building b;
+        b.kind = std::string(kind);
+        GameObject* g = CityModels::BuildBuilding(b, nullptr, true);
+        ASSERT_GE(g->transform().children().size(), 2u) << kind;
+        for (Transform* piece : g->transform().children()) {
+            auto* a = piece->gameObject().GetComponent<CityPieceAnimation>();
+            ASSERT_NE(a, nullptr) << kind;
+            EXPECT_EQ(piece->localPosition(), Vector3(0, 0, 0)) << kind;
+            EXPECT_GT(piece->children().size(), 0u) << kind;
+        }
+    }
+    EXPECT_FALSE(CityModels::KnownKind("spaceship"));
+}
+
+TEST(MenuDataCheck, NamesTheFileAndFieldOfEachFault) {
+    EXPECT_TRUE(MenuDataCheck::Faults(fs::path(BS_SOURCE_DIR) / "assets").empty());
+    test::TempDir dir;
+    // The other menu files as shipped; only these two are broken.
+    fs::copy(fs::path(BS_SOURCE_DIR) / "assets" / "meta", dir.path() / "meta", fs::copy_options::recursive);
+    std::ofstream(dir.path() / "meta" / "city.json", std::ios::trunc) << R"({"prices":[10],"buildings":[{"name":"a","kind":"hall","x":"left","z":0}]})";
+    std::ofstream(dir.path() / "meta" / "map.json", std::ios::trunc) << R"({"entryHeight":115,"count":-1,"pullCount":25,"islands":[{"x":0,"y":1}]})";
+    const auto faults = MenuDataCheck::Faults(dir.path());
+    ASSERT_EQ(faults.size(), 2u) << faults.back();
+    EXPECT_NE(faults[0].find("meta/city.json: field 'buildings[0].x'"), std::string::npos) << faults[0];
+    EXPECT_NE(faults[1].find("meta/map.json: field 'count'"), std::string::npos) << faults[1];
+}
