@@ -211,7 +211,9 @@ void BM_Level6SiegeFrame(benchmark::State& state) {
 
     // Bricks and arrows made during the measured frames (a pool should have given them).
     auto bricks = [] { return static_cast<double>(Engine::Get().FindObjectsOfType<Block>(true).size()); };
-    auto arrows = [] { return static_cast<double>(Engine::Get().FindObjectsOfType<Projectile>(true).size()); };
+    auto arrows = [] {
+        return static_cast<double>(Engine::Get().FindObjectsOfType<Projectile>(true).size());
+    };
     const double bricksBefore = bricks(), arrowsBefore = arrows();
     long long allocations = 0, frames = 0;
     for (auto _ : state) {
@@ -229,7 +231,8 @@ void BM_Level6SiegeFrame(benchmark::State& state) {
         state.SetIterationTime(seconds / 120);
         state.ResumeTiming();
     }
-    state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
+    state.counters["allocs_per_frame"] =
+        frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
     state.counters["castles"] = castles;
     state.counters["archers"] = archers;
     state.counters["ballistas_open"] = ballistas;
@@ -246,7 +249,9 @@ BENCHMARK(BM_Level6SiegeFrame)
     ->Arg(kBallistas)
     ->Arg(kArchers)
     ->Arg(kSpawners)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 // One refill pass with a full level 6: an emptied pile is filled again from the pool.
 void BM_RefillPass(benchmark::State& state) {
@@ -274,7 +279,8 @@ void BM_RefillPass(benchmark::State& state) {
         ++passes;
         state.ResumeTiming();
     }
-    state.counters["allocs_per_pass"] = passes ? static_cast<double>(allocations) / static_cast<double>(passes) : 0;
+    state.counters["allocs_per_pass"] =
+        passes ? static_cast<double>(allocations) / static_cast<double>(passes) : 0;
     state.counters["bricks_per_pile"] = static_cast<double>(pile->positions.size());
 }
 BENCHMARK(BM_RefillPass)->Unit(benchmark::kMicrosecond)->Iterations(200);

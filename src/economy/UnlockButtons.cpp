@@ -270,14 +270,33 @@ void ButtonRandomUnlock::Click() {
     routine_ = StartRoutine(IRoulette(std::move(candidates), p));
 }
 
+void ButtonRandomUnlock::RememberFrame() {
+    SCPage* page = currentPage.get();
+    M_Shop* shop = M_Shop::I();
+    frame_ = {};
+    if (!page) return;
+    if (RectTransform* rt = page->ItemContainer.get()) frame_.itemTop = rt->top(), frame_.itemBottom = rt->bottom();
+    if (RectTransform* rt = page->ItemContainerBackgroundRectTransform.get()) frame_.backgroundTop = rt->top();
+    if (shop)
+        if (RectTransform* rt = shop->SCPaginationContainerMain.get()) frame_.paginationBottom = rt->bottom();
+    if (ui::GridLayoutGroup* grid = page->ItemContentGLG.get()) {
+        frame_.gridTop = grid->padding.top;
+        frame_.gridBottom = grid->padding.bottom;
+    }
+    frame_.stored = true;
+}
+
+// The frame opens around the grid: each part moves by its step from where the page has it
+// (the steps assume the parts start at 0; a page laid out otherwise keeps its own start).
 void ButtonRandomUnlock::OpenFrame(bool open, float seconds) {
     SCPage* page = currentPage.get();
     M_Shop* shop = M_Shop::I();
-    if (!page) return;
+    if (!page || !frame_.stored) return;
     const float topH = shop ? Height(shop->TopContainer) : 0;
     const float pagH = shop ? Height(shop->SCPaginationContainer) : 0;
-    auto run = [&](RectTransform* rt, bool top, float closed, float opened) {
+    auto run = [&](RectTransform* rt, bool top, float closed, float step) {
         if (!rt) return;
+        const float opened = closed + step;
         if (seconds <= 0) {
             if (top)
                 rt->SetTop(open ? opened : closed);
@@ -287,14 +306,14 @@ void ButtonRandomUnlock::OpenFrame(bool open, float seconds) {
         }
         InsetTween(*rt, top, open ? closed : opened, open ? opened : closed, seconds);
     };
-    run(page->ItemContainer.get(), true, 0, -topH);
-    run(page->ItemContainer.get(), false, 0, -2 * pagH);
-    run(page->ItemContainerBackgroundRectTransform.get(), true, 0, -50);
-    if (shop) run(shop->SCPaginationContainerMain.get(), false, 0, -300);
+    run(page->ItemContainer.get(), true, frame_.itemTop, -topH);
+    run(page->ItemContainer.get(), false, frame_.itemBottom, -2 * pagH);
+    run(page->ItemContainerBackgroundRectTransform.get(), true, frame_.backgroundTop, -50);
+    if (shop) run(shop->SCPaginationContainerMain.get(), false, frame_.paginationBottom, -300);
     if (ui::GridLayoutGroup* grid = page->ItemContentGLG.get()) {
         Ref<ui::GridLayoutGroup> g(grid);
-        const float t0 = open ? gridTop_ : 0, t1 = open ? 0 : gridTop_;
-        const float b0 = open ? gridBottom_ : 0, b1 = open ? 0 : gridBottom_;
+        const float t0 = open ? frame_.gridTop : 0, t1 = open ? 0 : frame_.gridTop;
+        const float b0 = open ? frame_.gridBottom : 0, b1 = open ? 0 : frame_.gridBottom;
         if (seconds <= 0) {
             grid->padding.top = t1;
             grid->padding.bottom = b1;
@@ -337,10 +356,7 @@ Routine ButtonRandomUnlock::IRoulette(std::vector<Ref<ShopItemButton>> candidate
     }
     if (RectTransform* bg = page->ItemContainerBackgroundRectTransform.get()) bg->gameObject().SetActive(true);
     if (ui::Canvas* c = page->PageCanvas.get()) c->sortingOrder = 103;
-    if (ui::GridLayoutGroup* grid = page->ItemContentGLG.get()) {
-        gridTop_ = grid->padding.top;
-        gridBottom_ = grid->padding.bottom;
-    }
+    RememberFrame();
     OpenFrame(true, 0.5f);
     co_await Wait(0.5f);
 
@@ -396,6 +412,7 @@ Routine ButtonRandomUnlock::IRoulette(std::vector<Ref<ShopItemButton>> candidate
         ShopItemButton::ShowImage(c->IconBlackImage, false);
         c->SetIsOpen(true);
         page->SetSelectedItemIndex(c->Id);
+        c->RefreshUI();  // owned and equipped: no price, hint or counter left on it
         if (RectTransform* icon = c->IconContainer.get()) {
             icon->transform().SetLocalScale(Vector3(0));
             Tweens::Scale(icon->transform(), 1.0f, 0.5f).SetEase(Ease::OutExpo);

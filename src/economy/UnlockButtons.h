@@ -109,12 +109,18 @@ protected:
 private:
     platform::Routine IRoulette(std::vector<platform::Ref<ShopItemButton>> candidates, int price);
     std::vector<platform::Ref<ShopItemButton>> LockedButtons() const;
+    void RememberFrame();
     void OpenFrame(bool open, float seconds);
     void RestoreLayout();
 
     platform::EventHandle clickHandle_{}, moneyHandle_{};
     bool subscribed_ = false;
     bool running_ = false;
-    float gridTop_ = 0, gridBottom_ = 0;
+    // Where the page's frame parts were before the roulette opened them.
+    struct Frame {
+        float itemTop = 0, itemBottom = 0, backgroundTop = 0, paginationBottom = 0;
+        float gridTop = 0, gridBottom = 0;
+        bool stored = false;
+    } frame_;
     platform::RoutineHandle routine_{};
 };

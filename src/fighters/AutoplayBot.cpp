@@ -56,6 +56,7 @@ constexpr float kRangeExitMargin = 1.5f;
 constexpr float kRangeLookAhead = 1.5f;  // how far ahead the steering looks for a rival's range
 constexpr int kGuardCarry = 12;      // carrying at most this many, a rival under the hero's archers gets bumped
 constexpr float kGuardReach = 18.0f;  // how far the bot goes for such a bump
+constexpr float kThrowReach = 5.5f;
 constexpr int kThrowFrom = 4;  // bricks carried before the hero spends some on a rival in range
 
 float FlatDistance(Vector3 a, Vector3 b) {
@@ -480,17 +481,6 @@ void AutoplayBot::Decide(Hero& hero, Level& level) {
         goal_ = Goal::None;
     }
 
-    // Where bricks can be thrown, a rival in range gets some while the hero is not pouring.
-    if (M_AB::CurrentABCheck(AB::ShootingBricks) && carried >= kThrowFrom && goal_ != Goal::Deliver &&
-        goal_ != Goal::Capture)
-        if (const Actor* target = hero.Targeted.As<Actor>(); target && target->isAlive) {
-            goalObject_ = nullptr;
-            SetGoal(Goal::Throw, p, 1.0f);
-            return;
-        }
-    // A rival inside one of the hero's ranges is under its archers: a bump spills its stack
-    // there, and it stays to gather it up while the arrows keep coming.
-    if (carried <= kGuardCarry && PickGuard(hero, level)) return;
     // Under a rival castle's archers the hero gets out first, unless it is pouring there.
     if (goal_ != Goal::Capture && goal_ != Goal::Deliver && !hero.isShieldpBuffed)
         if (Vector3 out; RivalRangeExit(hero, out)) {
@@ -498,6 +488,19 @@ void AutoplayBot::Decide(Hero& hero, Level& level) {
             SetGoal(Goal::Flee, out, 1.0f);
             return;
         }
+    // Where bricks can be thrown, a rival close by gets some while the hero is not pouring (a
+    // brick flies straight at where the rival stood: from afar it mostly misses).
+    if (M_AB::CurrentABCheck(AB::ShootingBricks) && carried >= kThrowFrom && goal_ != Goal::Deliver &&
+        goal_ != Goal::Capture)
+        if (const Actor* target = hero.Targeted.As<Actor>();
+            target && target->isAlive && FlatDistance(p, target->transform().position()) < kThrowReach) {
+            goalObject_ = nullptr;
+            SetGoal(Goal::Throw, p, 1.0f);
+            return;
+        }
+    // A rival inside one of the hero's ranges is under its archers: a bump spills its stack
+    // there, and it stays to gather it up while the arrows keep coming.
+    if (carried <= kGuardCarry && PickGuard(hero, level)) return;
     Vector3 away;
     if (Threatened(hero, away)) {
         goalObject_ = nullptr;

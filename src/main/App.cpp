@@ -17,6 +17,7 @@
 #include "content/battle/LevelChecker.h"
 #include "content/gallery/GalleryScene.h"
 #include "content/meta/MenuDataCheck.h"
+#include "content/meta/MetaShowcase.h"
 #include "content/shop/ShopShowcase.h"
 #include "content/tournament/TournamentShowcase.h"
 #include "content/models/ModelShowcase.h"
@@ -28,6 +29,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/Display.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/sdk/LocalSdk.h"
 #include "platform/sdk/Sdk.h"
 #include "platform/storage/Assets.h"
@@ -140,6 +142,7 @@ int RunGame(const AppOptions& opt, const fs::path& dataDir, SessionRun& run) {
     {
         Engine engine(std::move(clock), opt.seed.value_or(0x5EEDu));
         engine.time().SetTargetFrameRate(120);
+        if (opt.fixedResolution) RenderSettings::dynamicResolution = false;
         Display& display = Display::Install(engine, opt.headless);
         if (!opt.headless && display.isHeadless()) {
             // A window nobody can see would run forever: say so and stop.
@@ -201,6 +204,8 @@ int RunGame(const AppOptions& opt, const fs::path& dataDir, SessionRun& run) {
         ShopShowcase::Register(engine.scenes());
         // The tournament page and the leaderboard on their own (--scene tournament, leaderboard).
         TournamentShowcase::Register(engine.scenes());
+        // The menu on its map or with a coin flight playing (--scene meta_map, meta_coins).
+        MetaShowcase::Register(engine.scenes());
         engine.scenes().sceneLoaded.Subscribe(
             [](Scene& s) { log::Info(Str("Scene '", s.name(), "' started")); });
         std::string first = opt.scene.empty() ? "Opening" : opt.scene;

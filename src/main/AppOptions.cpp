@@ -53,6 +53,10 @@ const Option kOptions[] = {
      "no window, no sound device: fixed 1/120 s frames (runs until interrupted unless --frames or "
      "--autoplay ends it)",
      Flag<&AppOptions::headless>},
+    {"--fixed-resolution", nullptr,
+     "draw the 3D view at the window's full resolution always (by default its scale follows the frame "
+     "time; the interface is always at full resolution)",
+     Flag<&AppOptions::fixedResolution>},
     {"--autoplay", nullptr,
      "let the bot play; without --frames the run ends after one round trip between scenes",
      Flag<&AppOptions::autoplay>},

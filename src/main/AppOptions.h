@@ -11,6 +11,7 @@ struct AppOptions {
     bool help = false;
     bool version = false;
     bool headless = false;
+    bool fixedResolution = false;  // the 3D view always at the window's full resolution
     bool autoplay = false;
     int frames = -1;  // negative: until closed
     std::optional<uint64_t> seed;

@@ -91,7 +91,7 @@ CityData CityData::LoadDefault(const std::function<bool(std::string_view)>& know
         data = Load(*path, knownKind);
     // Field faults are logged as they are read; the file's own fault and the outcome here.
     if (!data.errors.empty())
-        log::Error(Str("[city] ", data.errors.front(), (data.errors.size() > 1 ? " (and more)" : ""), "; the city has ",
-                       data.buildings.size(), " steps"));
+        log::Error(Str("[city] ", data.errors.front(), (data.errors.size() > 1 ? " (and more)" : ""),
+                       "; the city has ", data.buildings.size(), " steps"));
     return data;
 }

@@ -91,7 +91,8 @@ Routine CityManager::IStart() {
     const int stored = PlayerPrefs::GetInt(PrefKeys::Step, PrefKeys::StepDefault);
     Step = ClampStep(stored, LastStep());
     if (Step != stored)
-        log::Warn(Str("[city] stored Step ", stored, " is outside the city's 0..", LastStep(), "; using ", Step));
+        log::Warn(
+            Str("[city] stored Step ", stored, " is outside the city's 0..", LastStep(), "; using ", Step));
     ShowProgress(true);
     Starter();
     fakeMoney = static_cast<float>(MoneyAmount);
@@ -166,7 +167,8 @@ void CityManager::Update() {
 }
 
 void CityManager::BuyButton() {
-    if (!isAvailable || purchaseRunning_ || Step >= LastStep() || Coins() < prices[static_cast<size_t>(Step)]) return;
+    if (!isAvailable || purchaseRunning_ || Step >= LastStep() || Coins() < prices[static_cast<size_t>(Step)])
+        return;
     StartRoutine(IBuy());
 }
 
@@ -208,12 +210,11 @@ Routine CityManager::IBuy() {
     if (!closePlayed) EndAnimation(Step - 1);
     moneyTween_.Kill();
     Ref<CityManager> self(this);
-    moneyTween_ = Tweens::Value<float>(
-        [self] { return self ? self->fakeMoney : 0.0f; },
-        [self](float v) {
-            if (self) self->fakeMoney = v;
-        },
-        static_cast<float>(Coins()), 1.0f);
+    moneyTween_ = Tweens::Value<float>([self] { return self ? self->fakeMoney : 0.0f; },
+                                       [self](float v) {
+                                           if (self) self->fakeMoney = v;
+                                       },
+                                       static_cast<float>(Coins()), 1.0f);
     co_await Wait(2.0f);
     if (FirstCamera) FirstCamera->SetActive(false);
     co_await Wait(1.5f);
@@ -262,7 +263,8 @@ void CityManager::OnDisable() {
 void CityManager::EndAnimation(int StepNumber) {
     if (StepNumber < 0 || StepNumber + 1 >= static_cast<int>(parts.size())) return;
     if (parts[static_cast<size_t>(StepNumber)]) parts[static_cast<size_t>(StepNumber)]->SetActive(false);
-    if (parts[static_cast<size_t>(StepNumber) + 1]) parts[static_cast<size_t>(StepNumber) + 1]->SetActive(true);
+    if (parts[static_cast<size_t>(StepNumber) + 1])
+        parts[static_cast<size_t>(StepNumber) + 1]->SetActive(true);
     bool any = false;
     if (StepNumber + 1 < static_cast<int>(levelInfos.size()))
         if (GameObject* open = levelInfos[static_cast<size_t>(StepNumber) + 1].open.get())

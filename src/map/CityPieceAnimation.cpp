@@ -16,7 +16,8 @@ void CityPieceAnimation::Play() {
     if (kind == Kind::Drop) {
         t.SetLocalPosition({0, height, 0});
         t.SetLocalScale(Vector3(1));
-        tween_ = Tweens::LocalMove(t, {0, 0, 0}, duration).SetEase(Ease::OutBack).SetDelay(delay).OnComplete(done);
+        tween_ =
+            Tweens::LocalMove(t, {0, 0, 0}, duration).SetEase(Ease::OutBack).SetDelay(delay).OnComplete(done);
     } else {
         t.SetLocalScale(Vector3(0));
         Sequence s = Tweens::NewSequence();

@@ -180,7 +180,8 @@ void LevelMap::UpdateEntries() {
     for (int i = first; i < last && next < free.size(); ++i) {
         if (shown[static_cast<size_t>(i - first)]) continue;
         IslandContainer* c = free[next++];
-        c->transform().SetLocalPosition({0, 0, static_cast<float>(i) * static_cast<float>(Heights) * UnitsToWorld});
+        c->transform().SetLocalPosition(
+            {0, 0, static_cast<float>(i) * static_cast<float>(Heights) * UnitsToWorld});
         c->gameObject().SetActive(true);
         OnFillItem(i, *c);
     }

@@ -82,7 +82,9 @@ private:
 };
 
 // The map page's touch area: drags scroll the map.
-class LevelMapDrag : public platform::Component, public platform::ui::IDragHandler, public platform::ui::IEndDragHandler {
+class LevelMapDrag : public platform::Component,
+                     public platform::ui::IDragHandler,
+                     public platform::ui::IEndDragHandler {
 public:
     platform::Ref<LevelMap> Map;
     float listUnitsPerPixel = 0.12f;

@@ -71,8 +71,12 @@ void LevelMapIsland::SetLevelNumber(int _levelNumber) {
     if (map) {
         const bool current = state_ == State::Current;
         const bool ahead = state_ == State::Ahead;
-        auto body = current ? map->IslandCurrentMaterial_00 : ahead ? map->IslandBackMaterial_00 : map->IslandNextMaterial_00;
-        auto top = current ? map->IslandCurrentMaterial_01 : ahead ? map->IslandBackMaterial_01 : map->IslandNextMaterial_01;
+        auto body = current ? map->IslandCurrentMaterial_00
+                    : ahead ? map->IslandBackMaterial_00
+                            : map->IslandNextMaterial_00;
+        auto top = current ? map->IslandCurrentMaterial_01
+                   : ahead ? map->IslandBackMaterial_01
+                           : map->IslandNextMaterial_01;
         if (MeshRenderer_00 && body) MeshRenderer_00->SetSharedMaterials({body});
         if (MeshRenderer_01 && top) MeshRenderer_01->SetSharedMaterials({top});
     }
@@ -81,8 +85,9 @@ void LevelMapIsland::SetLevelNumber(int _levelNumber) {
         Tweens::KillAll(t);
         t.SetLocalPosition({0, TopDownY, 0});
         if (state_ == State::Current)
-            tweens_.push_back(
-                Tweens::LocalMove(t, {0, TopUpY, 0}, 1.5f).SetEase(Ease::OutElastic).SetDelay(topPieceDelay()));
+            tweens_.push_back(Tweens::LocalMove(t, {0, TopUpY, 0}, 1.5f)
+                                  .SetEase(Ease::OutElastic)
+                                  .SetDelay(topPieceDelay()));
     }
     if (Circle) {
         Transform& t = Circle->transform();

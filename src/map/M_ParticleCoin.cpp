@@ -97,7 +97,8 @@ void M_ParticleCoin::Setup() {
             log::Warn("[coins] M_ParticleCoin has no targets: the coin flight is centred on the canvas");
             Vector3 centre = Container ? Container->transform().position() : transform().position();
             const Quaternion rot = math::Euler(Pitch, Yaw, Roll);
-            ParticleCamera->transform().SetPositionAndRotation(centre - math::Rotate(rot, Vector3(0, 0, 10)), rot);
+            ParticleCamera->transform().SetPositionAndRotation(centre - math::Rotate(rot, Vector3(0, 0, 10)),
+                                                               rot);
         } else {
             const float aspect = Rendertexture && Rendertexture->height() > 0
                                      ? static_cast<float>(Rendertexture->width()) / Rendertexture->height()
@@ -109,16 +110,18 @@ void M_ParticleCoin::Setup() {
     if (ParticleSystem) ParticleSystem->duration = Duration;
 }
 
-std::pair<float, float> M_ParticleCoin::TargetProjectionHits(const Vector3& target, ProjectionEdgeHits alongAxis,
-                                                             float projectionPlaneDistance, float halfFovRad) {
+std::pair<float, float> M_ParticleCoin::TargetProjectionHits(const Vector3& target,
+                                                             ProjectionEdgeHits alongAxis,
+                                                             float projectionPlaneDistance,
+                                                             float halfFovRad) {
     const float c = alongAxis == ProjectionEdgeHits::LEFT_RIGHT ? target.x : target.y;
     const float s = (projectionPlaneDistance - target.z) * std::tan(halfFovRad);
     return {c + s, c - s};
 }
 
 M_ParticleCoin::ProjectionHits M_ParticleCoin::ViewProjectionEdgeHits(
-    const std::vector<Vector3>& targetsRotatedToCameraIdentity, ProjectionEdgeHits alongAxis, float projectionPlaneZ,
-    float halfFovRad) {
+    const std::vector<Vector3>& targetsRotatedToCameraIdentity, ProjectionEdgeHits alongAxis,
+    float projectionPlaneZ, float halfFovRad) {
     ProjectionHits hits{-INFINITY, INFINITY};
     for (const Vector3& p : targetsRotatedToCameraIdentity) {
         auto [a, b] = TargetProjectionHits(p, alongAxis, projectionPlaneZ, halfFovRad);
@@ -129,13 +132,12 @@ M_ParticleCoin::ProjectionHits M_ParticleCoin::ViewProjectionEdgeHits(
 }
 
 float M_ParticleCoin::RequiredCameraPerpedicularDistanceFromProjectionPlane(const ProjectionHits& hits,
-                                                                           float halfFovRad) {
+                                                                            float halfFovRad) {
     return (hits.Max - hits.Min) * 0.5f / std::tan(halfFovRad);
 }
 
-M_ParticleCoin::PositionAndRotation M_ParticleCoin::TargetPositionAndRotation(const std::vector<Vector3>& targets,
-                                                                              float fieldOfView,
-                                                                              float aspect) const {
+M_ParticleCoin::PositionAndRotation M_ParticleCoin::TargetPositionAndRotation(
+    const std::vector<Vector3>& targets, float fieldOfView, float aspect) const {
     const float v = fieldOfView * 0.017453292f * 0.5f;
     const float h = std::atan(std::tan(v) * aspect);
     const Quaternion R = math::Euler(Pitch, Yaw, Roll);
@@ -155,6 +157,7 @@ M_ParticleCoin::PositionAndRotation M_ParticleCoin::TargetPositionAndRotation(co
                                         .AddPadding(PaddingUp, PaddingDown);
     const float d = std::max(RequiredCameraPerpedicularDistanceFromProjectionPlane(vertical, v),
                              RequiredCameraPerpedicularDistanceFromProjectionPlane(horizontal, h));
-    const Vector3 cameraPoint((horizontal.Min + horizontal.Max) / 2, (vertical.Min + vertical.Max) / 2, planeZ - d);
+    const Vector3 cameraPoint((horizontal.Min + horizontal.Max) / 2, (vertical.Min + vertical.Max) / 2,
+                              planeZ - d);
     return {math::Rotate(R, cameraPoint), R};
 }

@@ -60,15 +60,17 @@ public:
     void SetTargets(const std::vector<platform::GameObject*>& targets, float _pitch);
 
     // Framing a set of points with a perspective camera of fixed direction (Pitch, Yaw, Roll).
-    PositionAndRotation TargetPositionAndRotation(const std::vector<platform::Vector3>& targets, float fieldOfView,
-                                                  float aspect) const;
-    static ProjectionHits ViewProjectionEdgeHits(const std::vector<platform::Vector3>& targetsRotatedToCameraIdentity,
-                                                 ProjectionEdgeHits alongAxis, float projectionPlaneZ,
-                                                 float halfFovRad);
+    PositionAndRotation TargetPositionAndRotation(const std::vector<platform::Vector3>& targets,
+                                                  float fieldOfView, float aspect) const;
+    static ProjectionHits ViewProjectionEdgeHits(
+        const std::vector<platform::Vector3>& targetsRotatedToCameraIdentity, ProjectionEdgeHits alongAxis,
+        float projectionPlaneZ, float halfFovRad);
     // Where the two view-edge lines through the point cross the projection plane: {c + s, c - s}.
-    static std::pair<float, float> TargetProjectionHits(const platform::Vector3& target, ProjectionEdgeHits alongAxis,
+    static std::pair<float, float> TargetProjectionHits(const platform::Vector3& target,
+                                                        ProjectionEdgeHits alongAxis,
                                                         float projectionPlaneDistance, float halfFovRad);
-    static float RequiredCameraPerpedicularDistanceFromProjectionPlane(const ProjectionHits& hits, float halfFovRad);
+    static float RequiredCameraPerpedicularDistanceFromProjectionPlane(const ProjectionHits& hits,
+                                                                       float halfFovRad);
 
     int playing() const { return playing_; }
 

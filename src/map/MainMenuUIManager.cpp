@@ -113,7 +113,8 @@ void MainMenuUIManager::Select(ButtonBase* button, bool evenIfSelected) {
     if (!button) return;
     if (!evenIfSelected && button == ButtonSelected.get()) return;
     Tweens::Scale(button->transform(), 1.2f, 0.3f);
-    if (ButtonSelected && ButtonSelected.get() != button) Tweens::Scale(ButtonSelected->transform(), 1.0f, 0.3f);
+    if (ButtonSelected && ButtonSelected.get() != button)
+        Tweens::Scale(ButtonSelected->transform(), 1.0f, 0.3f);
     ButtonSelected = button;
     if (button != ShopButton.get() && Bgcolor) Bgcolor->color.a = 0;
     if (BGroundRect)

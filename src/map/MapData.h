@@ -12,11 +12,11 @@ struct MapData {
         float y = 0;  // along the container, in list units from its bottom
     };
     std::vector<Spot> islands{{0, 20}, {-3.2f, 45}, {2.8f, 70}, {-1.5f, 95}};  // bottom to top
-    int Heights = 115;   // list units per container
-    int Count = 100;     // containers made at start
-    int PullCount = 25;  // added per pull
-    float UnitsToWorld = 0.1f;  // world units per list unit
-    float OpenLimit = 450;      // highest opening scroll
+    int Heights = 115;                                                         // list units per container
+    int Count = 100;                                                           // containers made at start
+    int PullCount = 25;                                                        // added per pull
+    float UnitsToWorld = 0.1f;                                                 // world units per list unit
+    float OpenLimit = 450;                                                     // highest opening scroll
     std::vector<std::string> errors;
 
     static constexpr const char* File = "meta/map.json";

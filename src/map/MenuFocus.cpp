@@ -94,12 +94,24 @@ bool MenuFocus::MoveFocus(Move m) {
     GameObject* next = nullptr;
     const size_t i = static_cast<size_t>(it - all.begin());
     switch (m) {
-        case Move::Next: next = all[(i + 1) % all.size()]; break;
-        case Move::Previous: next = all[(i + all.size() - 1) % all.size()]; break;
-        case Move::Left: next = Nearest(current, {-1, 0}, all); break;
-        case Move::Right: next = Nearest(current, {1, 0}, all); break;
-        case Move::Up: next = Nearest(current, {0, 1}, all); break;
-        case Move::Down: next = Nearest(current, {0, -1}, all); break;
+        case Move::Next:
+            next = all[(i + 1) % all.size()];
+            break;
+        case Move::Previous:
+            next = all[(i + all.size() - 1) % all.size()];
+            break;
+        case Move::Left:
+            next = Nearest(current, {-1, 0}, all);
+            break;
+        case Move::Right:
+            next = Nearest(current, {1, 0}, all);
+            break;
+        case Move::Up:
+            next = Nearest(current, {0, 1}, all);
+            break;
+        case Move::Down:
+            next = Nearest(current, {0, -1}, all);
+            break;
     }
     if (next) focused_ = next;
     return next != nullptr;
@@ -131,8 +143,9 @@ void MenuFocus::Update() {
         const Vector2 stick = Input::stickAxis();
         int push = -1;
         if (std::fabs(stick.x) > 0.6f || std::fabs(stick.y) > 0.6f)
-            push = std::fabs(stick.x) > std::fabs(stick.y) ? static_cast<int>(stick.x > 0 ? Move::Right : Move::Left)
-                                                           : static_cast<int>(stick.y > 0 ? Move::Up : Move::Down);
+            push = std::fabs(stick.x) > std::fabs(stick.y)
+                       ? static_cast<int>(stick.x > 0 ? Move::Right : Move::Left)
+                       : static_cast<int>(stick.y > 0 ? Move::Up : Move::Down);
         if (push >= 0 && push != stickDirection_) MoveFocus(static_cast<Move>(push));
         stickDirection_ = push;
         if ((Input::GetKeyDown(Key::Escape) || Input::GetKeyDown(Key::GamepadEast)) && Back) Back();

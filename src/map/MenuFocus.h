@@ -22,7 +22,7 @@ class RectTransform;
 class MenuFocus : public platform::Component {
 public:
     platform::Ref<platform::ui::RectTransform> Frame;  // stretched over its canvas; moved over the focus
-    std::function<void()> Back;                         // Escape
+    std::function<void()> Back;                        // Escape
     float framePadding = 10;
 
     enum class Move { Next, Previous, Left, Right, Up, Down };

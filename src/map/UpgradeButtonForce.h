@@ -20,7 +20,9 @@ public:
     platform::Ref<ButtonBase> PlayButton;
     ::UserDataManager* userDataManager = nullptr;  // from the application container when unset
 
-    static bool ShouldForce(int level, int step, int coins) { return level == 3 && step == 0 && coins >= 100; }
+    static bool ShouldForce(int level, int step, int coins) {
+        return level == 3 && step == 0 && coins >= 100;
+    }
     bool forcing() const { return forcing_; }
 
 protected:

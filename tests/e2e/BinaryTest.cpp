@@ -209,10 +209,11 @@ TEST(Bricksiege, HeadlessAutoplayPlaysABattleAndSaysWhatHappened) {
         const char* summary;
         int lines;  // the battle's summary line, then the run's
     } cases[] = {
-        {"", "Autoplay: scenes Opening > Game > Meta; adverts shown ", 2},
-        {"--ads none", "Autoplay: scenes Opening > Game > Meta; adverts shown 0; round trip done", 2},
+        // After the battle: the next battle after a win on level 1, else the Meta scene.
+        {"", "Autoplay: scenes Opening > Game > ", 2},
+        {"--ads none", "; adverts shown 0; round trip done", 2},
         // The bot picks the variant from the tester's list first.
-        {"--ab-debug", "Autoplay: scenes Opening > Game > Meta; adverts shown ", 2},
+        {"--ab-debug", "Autoplay: scenes Opening > Game > ", 2},
         // Given a frame count, the run lasts exactly that long, battle or not.
         {"--frames 900", "Autoplay: scenes Opening > Game; adverts shown 0; stopped before a round trip after 900 frames", 1},
     };
@@ -229,6 +230,8 @@ TEST(Bricksiege, HeadlessAutoplayPlaysABattleAndSaysWhatHappened) {
             EXPECT_EQ(summary["battle"], 1);
             EXPECT_TRUE(summary["outcome"] == "win" || summary["outcome"] == "loss" || summary["outcome"] == "timeup");
             EXPECT_GT(summary["bricks_delivered"].get<int>(), 0) << run.out;
+            const char* next = summary["outcome"] == "win" ? "Opening > Game > Game;" : "Opening > Game > Meta;";
+            EXPECT_NE(run.out.find(next), std::string::npos) << c.args << "\n" << run.out;
         }
         // The Game scene reported its start once.
         std::string journal = ReadAll(dir.path() / "analytics.jsonl");

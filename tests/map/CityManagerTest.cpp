@@ -20,7 +20,8 @@ namespace {
 // with its texts, progress bar, canvas group and the two buttons.
 struct City {
     static constexpr int kUnset = -1000000;
-    explicit City(int coins, int states = 15, int storedStep = kUnset, int firstMeta = 1, bool playPulses = false)
+    explicit City(int coins, int states = 15, int storedStep = kUnset, int firstMeta = 1,
+                  bool playPulses = false)
         : menu(3, coins) {
         if (storedStep != kUnset) PlayerPrefs::SetInt(PrefKeys::Step, storedStep);
         PlayerPrefs::SetInt(PrefKeys::FirstMeta, firstMeta);
@@ -36,7 +37,8 @@ struct City {
             if (k > 0) {
                 GameObject* building = menu.world->Create("Building", &part->transform());
                 for (int p = 0; p < 2; ++p) {
-                    auto* a = menu.world->Create("Piece", &building->transform())->AddComponent<CityPieceAnimation>();
+                    auto* a = menu.world->Create("Piece", &building->transform())
+                                  ->AddComponent<CityPieceAnimation>();
                     a->delay = 0.1f * static_cast<float>(p);
                 }
                 info.open = building;
@@ -228,7 +230,8 @@ TEST(UpgradeButtonForce, ForcesOnlyANewPlayerWithCoinsOnTheThirdLevel) {
     struct Case {
         int level, step, coins;
         bool forced;
-    } cases[] = {{3, 0, 100, true}, {3, 0, 99, false}, {4, 0, 500, false}, {2, 0, 500, false}, {3, 1, 500, false}};
+    } cases[] = {
+        {3, 0, 100, true}, {3, 0, 99, false}, {4, 0, 500, false}, {2, 0, 500, false}, {3, 1, 500, false}};
     for (const auto& k : cases) {
         MenuWorld m(k.level, k.coins);
         PlayerPrefs::SetInt(PrefKeys::Step, k.step);

@@ -24,8 +24,9 @@ struct Map {
         map = root->AddComponent<LevelMap>();
         map->UserDataManager = menu.users.get();
         map->OpenLimit = 1e6f;  // the shipped map opens on any level
-        for (auto* m : {&map->IslandBackMaterial_00, &map->IslandBackMaterial_01, &map->IslandCurrentMaterial_00,
-                        &map->IslandCurrentMaterial_01, &map->IslandNextMaterial_00, &map->IslandNextMaterial_01})
+        for (auto* m :
+             {&map->IslandBackMaterial_00, &map->IslandBackMaterial_01, &map->IslandCurrentMaterial_00,
+              &map->IslandCurrentMaterial_01, &map->IslandNextMaterial_00, &map->IslandNextMaterial_01})
             *m = std::make_shared<Material>("M");
         GameObject* content = menu.world->Create("Content", &root->transform());
         map->Content = content;
@@ -47,8 +48,10 @@ struct Map {
                 island->MeshRenderer_00 = draw("Body");
                 island->MeshRenderer_01 = draw("Top");
                 island->Circle = menu.world->Create("Circle", &g->transform());
-                island->LevelNumberText = menu.world->Create("Number", &g->transform())->AddComponent<WorldText>();
-                for (int d = 0; d < dots; ++d) island->PathPoints.emplace_back(menu.world->Create("Dot", &g->transform()));
+                island->LevelNumberText =
+                    menu.world->Create("Number", &g->transform())->AddComponent<WorldText>();
+                for (int d = 0; d < dots; ++d)
+                    island->PathPoints.emplace_back(menu.world->Create("Dot", &g->transform()));
                 c->LevelMapIslands.emplace_back(island);
             }
             map->entries.emplace_back(c);
@@ -72,8 +75,9 @@ TEST(XPLevelBar, ReadsADoublingScale) {
     struct Case {
         int xp, level;
         float fill;
-    } cases[] = {{0, 0, 0}, {50, 0, 0.5f}, {99, 0, 0.99f}, {100, 1, 0}, {199, 1, 0.99f},
-                 {300, 2, 0.5f}, {400, 3, 0}, {1000000, 14, (1000000 - 819200) / 819200.0f}};
+    } cases[] = {
+        {0, 0, 0},       {50, 0, 0.5f},  {99, 0, 0.99f}, {100, 1, 0},
+        {199, 1, 0.99f}, {300, 2, 0.5f}, {400, 3, 0},    {1000000, 14, (1000000 - 819200) / 819200.0f}};
     for (const auto& c : cases) {
         const auto r = XPLevelBar::Read(c.xp);
         EXPECT_TRUE(r.known);

@@ -65,7 +65,9 @@ struct Menu {
         m.world->Step(2);
     }
     ~Menu() { M_AB::II = nullptr; }
-    ui::Image* icon(ButtonBase* tab) { return tab->transform().children()[0]->gameObject().GetComponent<ui::Image>(); }
+    ui::Image* icon(ButtonBase* tab) {
+        return tab->transform().children()[0]->gameObject().GetComponent<ui::Image>();
+    }
 
     MenuWorld m;
     M_AB* ab = nullptr;
@@ -80,7 +82,8 @@ TEST(MainMenu, TheTournamentTabBelongsToItsVariant) {
         Menu t(AB::Tournament);
         EXPECT_TRUE(t.menu->TournementButton->Enable);
         EXPECT_FLOAT_EQ(t.icon(t.menu->TournementButton.get())->color.a, 1);
-        EXPECT_EQ(t.menu->TournementButton->GetComponentInChildren<ui::Text>()->text, "<size=31>Tournament</size>");
+        EXPECT_EQ(t.menu->TournementButton->GetComponentInChildren<ui::Text>()->text,
+                  "<size=31>Tournament</size>");
     }
     // Every other variant, the one that merely counts the tournament as active included.
     for (AB other : {AB::Control1, AB::MetaRanking}) {

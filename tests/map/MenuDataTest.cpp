@@ -31,7 +31,8 @@ TEST(CityData, KeepsTheValidStepsAndNamesEachFault) {
          1, "prices[1]"},
         {R"({"prices":[-5],"buildings":[{"name":"a","kind":"house","x":1,"z":2}]})", 0, "prices[0]"},
         {R"({"prices":[5],"buildings":[{"name":"a","kind":"house","z":2}]})", 0, "buildings[0].x"},
-        {R"({"prices":[5],"buildings":[{"name":"a","kind":"house","x":0,"z":2,"scale":0}]})", 0, "buildings[0].scale"},
+        {R"({"prices":[5],"buildings":[{"name":"a","kind":"house","x":0,"z":2,"scale":0}]})", 0,
+         "buildings[0].scale"},
         {R"({"prices":[5],)", 0, "city.json:1:"},
     };
     for (const auto& c : cases) {
@@ -49,13 +50,15 @@ TEST(CityData, KeepsTheValidStepsAndNamesEachFault) {
 }
 
 TEST(MapData, ABadFieldKeepsItsDefault) {
-    MapData good = MapData::Parse(R"({"entryHeight":100,"count":10,"pullCount":5,"islands":[{"x":0,"y":10},{"x":1,"y":60}]})",
-                                  "map.json");
+    MapData good = MapData::Parse(
+        R"({"entryHeight":100,"count":10,"pullCount":5,"islands":[{"x":0,"y":10},{"x":1,"y":60}]})",
+        "map.json");
     EXPECT_TRUE(good.errors.empty());
     EXPECT_EQ(good.Heights, 100);
     EXPECT_EQ(good.islands.size(), 2u);
-    MapData bad = MapData::Parse(R"({"entryHeight":0,"count":10,"pullCount":5,"islands":[{"x":0,"y":50},{"x":1,"y":40},{"x":1,"y":"up"}]})",
-                                 "map.json");
+    MapData bad = MapData::Parse(
+        R"({"entryHeight":0,"count":10,"pullCount":5,"islands":[{"x":0,"y":50},{"x":1,"y":40},{"x":1,"y":"up"}]})",
+        "map.json");
     EXPECT_EQ(bad.Heights, MapData{}.Heights);
     EXPECT_TRUE(Mentions(bad.errors, "map.json: field 'entryHeight'"));
     EXPECT_TRUE(Mentions(bad.errors, "islands[1].y"));

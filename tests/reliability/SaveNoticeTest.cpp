@@ -116,14 +116,20 @@ TEST(SaveNotice, TheWindowShowsItWhileTheDiskIsFull) {
     const fs::path data = dir.path() / "data";
     const std::string game = std::string("'") + BRICKSIEGE_BIN + "' --data-dir '" + data.string() + "'";
     ASSERT_EQ(Shell("SDL_AUDIODRIVER=dummy " + game + " --headless --frames 30 > /dev/null 2>&1"), 0);
+    // The environment goes to the game alone, not to the X server xvfb-run starts.
     auto window = [&](const std::string& env, const fs::path& shot) {
-        return Shell("SDL_AUDIODRIVER=dummy " + env + " xvfb-run -a -s '-screen 0 720x1280x24' " + game +
-                   " --frames 120 --save-every 10 --screenshot '" + shot.string() + "' > '" +
-                   (dir.path() / "out").string() + "' 2>&1");
+        return Shell("SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 720x1280x24' env " + env + " " + game +
+                     " --frames 120 --save-every 10 --screenshot '" + shot.string() + "' > '" +
+                     (dir.path() / "out").string() + "' 2>&1");
     };
     const fs::path full = dir.path() / "full.png", sound = dir.path() / "sound.png";
+    // A sanitizer build wants its runtime first among the libraries; the preloaded shim only
+    // wraps calls, so that check is waived (as the crash test does).
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string asanOptions =
+        std::string(asan && *asan ? asan : "") + (asan && *asan ? ":" : "") + "verify_asan_link_order=0";
     const std::string shim = std::string("LD_PRELOAD='") + CRASH_SHIM + "' BS_SHIM_PATH='" + data.string() +
-                             "' BS_SHIM_FAIL=ENOSPC";
+                             "' BS_SHIM_FAIL=ENOSPC ASAN_OPTIONS='" + asanOptions + "'";
     ASSERT_EQ(window(shim, full), 0);
     EXPECT_GT(RedShareAtTheTop(full), 0.8) << "no banner in " << full;
     ASSERT_EQ(window("", sound), 0);

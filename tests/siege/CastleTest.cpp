@@ -458,7 +458,8 @@ TEST_F(Castles, ACaptureIsSeenAndHeard) {
     world.engine().AddSystem<AudioSystem>(AudioSettings{true});
     auto* audio = world.Create("AudioManager")->AddComponent<AudioManager>();
     std::vector<float> tone(4800, 0.25f);
-    audio->AllAudioTypes = {{AudioType::CastleUpgrade3, std::make_shared<AudioClip>("capture", 48000, 1, tone), 1, nullptr}};
+    auto clip = std::make_shared<AudioClip>("capture", 48000, 1, tone);
+    audio->AllAudioTypes = {{AudioType::CastleUpgrade3, clip, 1, nullptr}};
     auto* fx = world.Create("ParticleManager")->AddComponent<ParticleManager>();
     int smoke = 0;
     fx->Smoke = Prefab("TestSmoke", [&smoke](GameObject&) { ++smoke; });

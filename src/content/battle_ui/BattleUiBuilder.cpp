@@ -389,7 +389,8 @@ BattlePause* BuildPause(Transform* root) {
     GameObject* canvas = K::Canvas("PauseCanvas", kPauseOrder, &pause->transform());
     Transform* c = &canvas->transform();
     K::Fill(*K::Full("PauseDim", c), Color(0.02f, 0.04f, 0.1f, 0.7f), ImageShape::Rect, 0, true);
-    RectTransform* card = K::Card("PauseCard", c, {0, 40}, {800, 820}, Palette::Accent, "PAUSED");
+    // Low enough that the settings drawer, opened from here, leaves the title in view.
+    RectTransform* card = K::Card("PauseCard", c, {0, -330}, {800, 780}, Palette::Accent, "PAUSED");
     Transform* k = K::T(*card);
     pause->ResumeButton =
         K::Button("ResumeButton", k, kTop, {0, -250}, {600, 150}, Palette::Good, "RESUME", 66);

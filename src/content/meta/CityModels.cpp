@@ -55,9 +55,9 @@ struct Builder {
     }
 };
 
-const std::vector<std::string_view> kKinds = {"hall",   "house",  "well",  "trees",    "market",
-                                              "windmill", "barn", "tower", "fountain", "wall",
-                                              "temple", "lighthouse", "keep"};
+const std::vector<std::string_view> kKinds = {"hall",     "house",      "well",  "trees",    "market",
+                                              "windmill", "barn",       "tower", "fountain", "wall",
+                                              "temple",   "lighthouse", "keep"};
 
 }  // namespace
 
@@ -76,14 +76,14 @@ GameObject* CityModels::BuildGround(Transform* parent) {
     g->SetName("CityGround");
     // A path of flat stones across the square.
     for (int i = 0; i < 6; ++i)
-        ModelKit::Part("Paving", &g->transform(), Mesh::Box({1.6f, 0.06f, 1.0f}), {M("Paving", Palette::Stone)},
-                       {0, 0.03f, -5.5f + 1.1f * static_cast<float>(i)});
+        ModelKit::Part("Paving", &g->transform(), Mesh::Box({1.6f, 0.06f, 1.0f}),
+                       {M("Paving", Palette::Stone)}, {0, 0.03f, -5.5f + 1.1f * static_cast<float>(i)});
     return g;
 }
 
 GameObject* CityModels::BuildBuilding(const CityData::Building& b, Transform* parent, bool animated) {
-    GameObject* root = ModelKit::Node(b.name.empty() ? b.kind : b.name, parent, {b.x, 0, b.z}, {0, b.rotation, 0},
-                                      Vector3(b.scale));
+    GameObject* root = ModelKit::Node(b.name.empty() ? b.kind : b.name, parent, {b.x, 0, b.z},
+                                      {0, b.rotation, 0}, Vector3(b.scale));
     Builder k{root, animated};
     const auto wall = M("Wall", Palette::Stone);
     const auto wallDark = M("WallDark", Palette::StoneDark);
@@ -132,11 +132,16 @@ GameObject* CityModels::BuildBuilding(const CityData::Building& b, Transform* pa
         }
     } else if (kind == "market") {
         k.Piece("Stalls");
-        for (int i = 0; i < 3; ++i) k.Shape(Mesh::Box({0.8f, 0.7f, 0.6f}), wood, {-1.0f + static_cast<float>(i), 0.35f, 0});
+        for (int i = 0; i < 3; ++i)
+            k.Shape(Mesh::Box({0.8f, 0.7f, 0.6f}), wood, {-1.0f + static_cast<float>(i), 0.35f, 0});
         k.Piece("Awnings");
         const Color stripes[3] = {Palette::Red, Palette::Yellow, Palette::Green};
         for (int i = 0; i < 3; ++i)
-            k.Shape(Mesh::Box({0.9f, 0.08f, 0.8f}), M(i == 0 ? "Red" : i == 1 ? "Yellow" : "Green", stripes[i]),
+            k.Shape(Mesh::Box({0.9f, 0.08f, 0.8f}),
+                    M(i == 0   ? "Red"
+                      : i == 1 ? "Yellow"
+                               : "Green",
+                      stripes[i]),
                     {-1.0f + static_cast<float>(i), 1.25f, -0.1f}, {12, 0, 0});
         k.Piece("Crates");
         k.Shape(Mesh::Box({0.4f, 0.4f, 0.4f}), woodDark, {1.6f, 0.2f, 0.3f});
@@ -148,7 +153,8 @@ GameObject* CityModels::BuildBuilding(const CityData::Building& b, Transform* pa
         k.Shape(Mesh::Cone(0.95f, 0.9f, 8), roof, {0, 3.05f, 0});
         k.Piece("Sails");
         for (int i = 0; i < 4; ++i)
-            k.Shape(Mesh::Box({0.25f, 1.9f, 0.05f}), white, {0, 2.6f, -0.9f}, {0, 0, 45.0f + 90.0f * static_cast<float>(i)});
+            k.Shape(Mesh::Box({0.25f, 1.9f, 0.05f}), white, {0, 2.6f, -0.9f},
+                    {0, 0, 45.0f + 90.0f * static_cast<float>(i)});
     } else if (kind == "barn") {
         k.House(2.2f, 1.6f, 1.4f, M("Barn", Palette::Red), woodDark);
         k.Piece("Hay");
@@ -187,7 +193,8 @@ GameObject* CityModels::BuildBuilding(const CityData::Building& b, Transform* pa
         k.Piece("Columns");
         for (int i = 0; i < 4; ++i)
             for (int j = 0; j < 2; ++j)
-                k.Shape(Mesh::Cylinder(0.15f, 1.6f, 8), white, {-0.9f + 0.6f * static_cast<float>(i), 1.1f, -0.6f + 1.2f * static_cast<float>(j)});
+                k.Shape(Mesh::Cylinder(0.15f, 1.6f, 8), white,
+                        {-0.9f + 0.6f * static_cast<float>(i), 1.1f, -0.6f + 1.2f * static_cast<float>(j)});
         k.Piece("Roof");
         k.Shape(Mesh::Box({2.6f, 0.25f, 1.9f}), white, {0, 2.0f, 0});
         k.Shape(Mesh::Cone(1.7f, 0.7f, 4), gold, {0, 2.45f, 0}, {0, 45, 0}, {1, 1, 0.7f});

@@ -60,7 +60,8 @@ bool Reachable(GameObject& g) {
     auto* rt = g.GetComponent<ui::RectTransform>();
     if (!rt || !g.activeInHierarchy()) return false;
     GameObject* hit = ui::EventSystem::Get().Raycast(rt->screenRect().center());
-    for (GameObject* h = hit; h; h = h->transform().parent() ? &h->transform().parent()->gameObject() : nullptr)
+    for (GameObject* h = hit; h;
+         h = h->transform().parent() ? &h->transform().parent()->gameObject() : nullptr)
         if (h == &g) return true;
     return false;
 }
@@ -110,8 +111,8 @@ bool MetaBot::Step(double now) {
             Go(Phase::City, now);
             return false;
         case Phase::City: {
-            const bool canBuy = city && city->isAvailable && !city->purchaseRunning() && city->Step < city->LastStep() &&
-                                city->userdatamanager &&
+            const bool canBuy = city && city->isAvailable && !city->purchaseRunning() &&
+                                city->Step < city->LastStep() && city->userdatamanager &&
                                 city->userdatamanager->UserData.Progress.Money >=
                                     city->prices[static_cast<size_t>(city->Step)];
             if (canBuy && s.cityBuys < 3 && ui::QueueTapByName("Button_Upgrade")) {
@@ -146,7 +147,8 @@ bool MetaBot::Step(double now) {
                 for (ShopItemButton* b : FindObjectsOfType<ShopItemButton>()) {
                     shown += b->gameObject().activeInHierarchy();
                 }
-                log::Info(Str("MetaBot: no affordable shop item (", shown, " shown, ", M_Shop::Balance(), " coins)"));
+                log::Info(Str("MetaBot: no affordable shop item (", shown, " shown, ", M_Shop::Balance(),
+                              " coins)"));
             }
             if (item && TapAt(item->gameObject())) {
                 s.item = item;
@@ -170,7 +172,8 @@ bool MetaBot::Step(double now) {
                 return false;
             }
             // Bought but not worn yet: a press on an opened item equips it.
-            if (item->CurrentButtonStatus == ButtonStatus::Opened && !M_Shop::ButtonsLocked) TapAt(item->gameObject());
+            if (item->CurrentButtonStatus == ButtonStatus::Opened && !M_Shop::ButtonsLocked)
+                TapAt(item->gameObject());
             if (++s.tries > 8) Go(Phase::ShopClose, now);
             s.since = now;
             return false;
@@ -201,7 +204,8 @@ bool MetaBot::Step(double now) {
             if (waited < 1.0) return false;
             if (!s.summarised) {
                 s.summarised = true;
-                log::Info("MetaBot: menu round done (" + (s.done.empty() ? std::string("nothing affordable") : s.done) + ")");
+                log::Info("MetaBot: menu round done (" +
+                          (s.done.empty() ? std::string("nothing affordable") : s.done) + ")");
             }
             return true;
     }

@@ -70,7 +70,8 @@ void Face(RectTransform& rt, const Color& face, float radius) {
     K::Fill(*top, face, ImageShape::Rounded, radius);
     RectTransform* gloss = K::Full(rt.gameObject().name() + "_Gloss", K::T(*top));
     gloss->SetInsets(10, 10, 8, rt.sizeDelta().y * 0.5f);
-    K::Fill(*gloss, Palette::WithAlpha(Palette::Shade(face, 0.35f), 0.55f), ImageShape::Rounded, radius * 0.7f);
+    K::Fill(*gloss, Palette::WithAlpha(Palette::Shade(face, 0.35f), 0.55f), ImageShape::Rounded,
+            radius * 0.7f);
 }
 
 // A touch target with the game's press feel and nothing drawn of its own.
@@ -104,8 +105,9 @@ ButtonBase* SwitchRow(const std::string& name, Transform* parent, Vector2 pos, c
 void GearIcon(Transform* parent, float size) {
     for (int i = 0; i < 8; ++i) {
         const float a = static_cast<float>(i) * 0.785398f;
-        RectTransform* tooth = K::Box("Tooth", parent, kCentre, kCentre,
-                                      {std::cos(a) * size * 0.36f, std::sin(a) * size * 0.36f}, {size * 0.2f, size * 0.2f});
+        RectTransform* tooth =
+            K::Box("Tooth", parent, kCentre, kCentre,
+                   {std::cos(a) * size * 0.36f, std::sin(a) * size * 0.36f}, {size * 0.2f, size * 0.2f});
         K::Fill(*tooth, Palette::Text, ImageShape::Rounded, size * 0.05f);
     }
     RectTransform* disc = K::Box("Disc", parent, kCentre, kCentre, {0, 0}, {size * 0.66f, size * 0.66f});
@@ -161,7 +163,9 @@ CityBuild BuildCityWorld(GameObject& baseObject, const CityData& data) {
                 CityModels::BuildBuilding(data.buildings[static_cast<size_t>(b)], &part->transform(), newest);
             if (newest) info.open = building;
         }
-        if (k > 0) info.close = CityModels::BuildDust(data.buildings[static_cast<size_t>(k) - 1], &effects->transform());
+        if (k > 0)
+            info.close =
+                CityModels::BuildDust(data.buildings[static_cast<size_t>(k) - 1], &effects->transform());
         part->SetActive(false);
         city->parts.emplace_back(part);
         city->levelInfos.push_back(info);
@@ -215,7 +219,8 @@ void BuildCityUi(CityManager& city, Transform* controls, UpgradeButtonForce*& fo
     K::Fill(*fill, Palette::Good, ImageShape::Rounded, 27);
     fill->gameObject().transform().SetLocalScale({0, 1, 1});
     city.RectTransformFill = fill;
-    city.RectTransformFillText = K::Write(*K::Full("ProgressText", K::T(*track)), "0 / 1000", 36, Palette::Text, true);
+    city.RectTransformFillText =
+        K::Write(*K::Full("ProgressText", K::T(*track)), "0 / 1000", 36, Palette::Text, true);
 
     // The upgrade button: child 0 its affordable look, child 1 its look while short of coins.
     ButtonBase* upgrade = Control("Button_Upgrade", p, kBottom, {0, 520}, {600, 170});
@@ -226,18 +231,20 @@ void BuildCityUi(CityManager& city, Transform* controls, UpgradeButtonForce*& fo
     cannot->gameObject().SetActive(false);
     city.Price = K::Write(*K::Box("Price", K::T(*can), {0.5f, 0}, {0.5f, 0}, {40, 14}, {300, 60}), "", 44,
                           Palette::Gold, true);
-    city.Price2 = K::Write(*K::Box("Price2", K::T(*cannot), {0.5f, 0}, {0.5f, 0}, {40, 14}, {300, 60}), "", 44,
-                           Palette::Cream, true);
+    city.Price2 = K::Write(*K::Box("Price2", K::T(*cannot), {0.5f, 0}, {0.5f, 0}, {40, 14}, {300, 60}), "",
+                           44, Palette::Cream, true);
     for (RectTransform* look : {can, cannot}) {
         RectTransform* coin = K::Box("CoinIcon", K::T(*look), {0.5f, 0}, {0.5f, 0}, {-90, 22}, {44, 44});
         K::Fill(*coin, Palette::Coin, ImageShape::Circle);
     }
-    city.ButtonText = K::Write(*K::Box("Caption", &upgrade->transform(), {0.5f, 1}, {0.5f, 1}, {0, -18}, {560, 80}),
-                               "UPGRADE 1", 58, Palette::Text, true);
+    city.ButtonText =
+        K::Write(*K::Box("Caption", &upgrade->transform(), {0.5f, 1}, {0.5f, 1}, {0, -18}, {560, 80}),
+                 "UPGRADE 1", 58, Palette::Text, true);
     city.Upgradebutton = upgrade;
 
     // Play into the next battle.
-    ButtonBase* play = K::Button("Button_ToGame", p, kBottom, {0, 320}, {460, 170}, Palette::Accent, "PLAY", 76);
+    ButtonBase* play =
+        K::Button("Button_ToGame", p, kBottom, {0, 320}, {460, 170}, Palette::Accent, "PLAY", 76);
     city.PlayButton = play;
 
     // Forcing a new player towards the first step.
@@ -260,7 +267,8 @@ void BuildMap(GameObject& mapObject, const MapData& data, Transform* mapCanvas) 
     map->PullCount = data.PullCount;
     map->UnitsToWorld = data.UnitsToWorld;
     map->OpenLimit = data.OpenLimit;
-    map->IslandBackMaterial_00 = ModelMaterials::Shared("Map_IslandAhead", Palette::Shade(Palette::Sand, -0.25f));
+    map->IslandBackMaterial_00 =
+        ModelMaterials::Shared("Map_IslandAhead", Palette::Shade(Palette::Sand, -0.25f));
     map->IslandBackMaterial_01 = ModelMaterials::Shared("Map_TopAhead", Palette::Neutral);
     map->IslandCurrentMaterial_00 = ModelMaterials::Shared("Map_IslandCurrent", Palette::Grass);
     map->IslandCurrentMaterial_01 = ModelMaterials::Shared("Map_TopCurrent", Palette::Hero);
@@ -290,16 +298,18 @@ void BuildMap(GameObject& mapObject, const MapData& data, Transform* mapCanvas) 
         auto* container = entry->AddComponent<IslandContainer>();
         for (size_t i = 0; i < k; ++i) {
             const MapData::Spot& s = data.islands[i];
-            const MapData::Spot next = i + 1 < k ? data.islands[i + 1]
-                                                 : MapData::Spot{data.islands[0].x,
-                                                                 data.islands[0].y + static_cast<float>(data.Heights)};
+            const MapData::Spot next =
+                i + 1 < k
+                    ? data.islands[i + 1]
+                    : MapData::Spot{data.islands[0].x, data.islands[0].y + static_cast<float>(data.Heights)};
             const Vector3 at(s.x, 0, s.y * data.UnitsToWorld);
             GameObject* g = ModelKit::Node("Island", &entry->transform(), at);
             auto* island = g->AddComponent<LevelMapIsland>();
             island->spotY = s.y;
             island->Map = map;
             ModelKit::Part("Shore", &g->transform(), sand, {sandMat}, {0, -0.35f, 0});
-            GameObject* bodyObject = ModelKit::Part("Body", &g->transform(), body, {map->IslandBackMaterial_00}, {0, -0.3f, 0});
+            GameObject* bodyObject =
+                ModelKit::Part("Body", &g->transform(), body, {map->IslandBackMaterial_00}, {0, -0.3f, 0});
             island->MeshRenderer_00 = bodyObject->GetComponent<MeshRenderer>();
             GameObject* topObject = ModelKit::Part("Top", &g->transform(), top, {map->IslandBackMaterial_01},
                                                    {0, LevelMapIsland::TopDownY, 0});
@@ -329,8 +339,10 @@ void BuildMap(GameObject& mapObject, const MapData& data, Transform* mapCanvas) 
     map->CloudPrefab = [parent]() -> GameObject* {
         GameObject* cloud = GameObject::Create("Cloud", parent ? &parent->transform() : nullptr);
         const auto white = ModelMaterials::Shared("Map_Cloud", Color(1, 1, 1, 1));
-        const Vector3 puffs[] = {{0, 2.4f, -0.6f}, {0.8f, 2.2f, -0.4f}, {-0.8f, 2.25f, -0.7f}, {0.3f, 2.8f, -0.5f}};
-        for (const Vector3& p : puffs) ModelKit::Part("Puff", &cloud->transform(), Mesh::Sphere(0.7f, 10, 7), {white}, p);
+        const Vector3 puffs[] = {
+            {0, 2.4f, -0.6f}, {0.8f, 2.2f, -0.4f}, {-0.8f, 2.25f, -0.7f}, {0.3f, 2.8f, -0.5f}};
+        for (const Vector3& p : puffs)
+            ModelKit::Part("Puff", &cloud->transform(), Mesh::Sphere(0.7f, 10, 7), {white}, p);
         return cloud;
     };
 
@@ -378,7 +390,9 @@ void BuildCoinFlight(Transform* overlay) {
     ps->gravityModifier = 0.9f;
     ps->coneAngle = 35;
     ps->maxParticles = 400;
-    ps->mesh = Mesh::Cylinder(0.5f, 0.12f, 10);
+    // Particles turn with the camera: the coin's face is turned towards it.
+    auto coin = Mesh::Cylinder(0.5f, 0.12f, 10);
+    ps->mesh = Mesh::Combine({{coin.get(), math::TRS({0, 0, 0}, math::Euler(90, 0, 0), math::One)}});
     GameObject* from = ModelKit::Node("CoinFrom", &container->transform(), {0, 0, 0});
     GameObject* to = ModelKit::Node("CoinTo", &container->transform(), {0, 9, 0});
     container->SetLayerRecursively(layer);
@@ -405,8 +419,8 @@ void BuildCoinFlight(Transform* overlay) {
 
 // ------------------------------------------------------------------ menu
 
-GameObject* Tab(const std::string& name, Transform* bar, float x, const std::string& caption, const Color& tile,
-                ButtonBase** out) {
+GameObject* Tab(const std::string& name, Transform* bar, float x, const std::string& caption,
+                const Color& tile, ButtonBase** out) {
     ButtonBase* b = Control(name, bar, kCentre, {x, 0}, {230, 160});
     b->GetComponent<Image>()->color = tile;
     // Child 0: the tab's white picture with its caption (dimmed when the tab is off).
@@ -417,10 +431,31 @@ GameObject* Tab(const std::string& name, Transform* bar, float x, const std::str
     pic->SetPivot({0.5f, 1});
     pic->SetAnchoredPosition({0, -16});
     pic->SetSizeDelta({78, 78});
-    RectTransform* glyph = K::Box(name + "_Glyph", K::T(*pic), kCentre, kCentre, {0, 0}, {40, 40});
-    K::Fill(*glyph, tile, ImageShape::Rounded, 10);
-    K::Write(*K::Box(name + "_Caption", K::T(*pic), kBottom, kTop, {0, -6}, {230, 50}), caption, 36, Palette::Text,
-             true);
+    // The picture inside the white disc, in the tab's colour, from simple shapes.
+    Transform* d = K::T(*pic);
+    auto shape = [&](Vector2 pos, Vector2 size, ImageShape kind, float radius = 4) {
+        K::Fill(*K::Box(name + "_Glyph", d, kCentre, kCentre, pos, size), tile, kind, radius);
+    };
+    if (caption == "BASE") {  // three towers of a skyline
+        shape({-16, -4}, {14, 26}, ImageShape::Rounded);
+        shape({0, 2}, {14, 38}, ImageShape::Rounded);
+        shape({16, -8}, {14, 18}, ImageShape::Rounded);
+    } else if (caption == "MAP") {  // a map pin
+        shape({0, 8}, {34, 34}, ImageShape::Circle);
+        shape({0, -14}, {26, 22}, ImageShape::TriangleDown);
+        K::Fill(*K::Box(name + "_Glyph", d, kCentre, kCentre, {0, 8}, {12, 12}), Color(1, 1, 1, 1),
+                ImageShape::Circle);
+    } else if (caption == "SHOP") {  // a coin
+        shape({0, 0}, {44, 44}, ImageShape::Circle);
+        K::Fill(*K::Box(name + "_Glyph", d, kCentre, kCentre, {0, 0}, {26, 26}), Palette::Shade(tile, 0.5f),
+                ImageShape::Circle);
+    } else {  // a cup
+        shape({0, 8}, {44, 30}, ImageShape::TriangleDown);
+        shape({0, -10}, {8, 12}, ImageShape::Rect);
+        shape({0, -18}, {26, 7}, ImageShape::Rounded, 3);
+    }
+    K::Write(*K::Box(name + "_Caption", K::T(*pic), kBottom, kTop, {0, -6}, {230, 50}), caption, 36,
+             Palette::Text, true);
     *out = b;
     return &b->gameObject();
 }
@@ -468,9 +503,9 @@ void MetaScene::Build() {
     K::Fill(*coinPill, kGlass, ImageShape::Rounded, 50);
     RectTransform* coinIcon = K::Box("CoinIcon", K::T(*coinPill), {0, 0.5f}, {0, 0.5f}, {14, 0}, {76, 76});
     K::Fill(*coinIcon, Palette::Coin, ImageShape::Circle);
-    cityBuild.city->MoneyText = K::Write(*K::Box("MoneyText", K::T(*coinPill), {1, 0.5f}, {1, 0.5f}, {-26, 0},
-                                                 {220, 90}),
-                                         "0", 54, Palette::Text, true, TextAlign::MiddleRight);
+    cityBuild.city->MoneyText =
+        K::Write(*K::Box("MoneyText", K::T(*coinPill), {1, 0.5f}, {1, 0.5f}, {-26, 0}, {220, 90}), "0", 54,
+                 Palette::Text, true, TextAlign::MiddleRight);
     RectTransform* xp = K::Box("XPLevelBar", m, kTopLeft, kTopLeft, {170, -44}, {380, 92});
     K::Fill(*xp, kGlass, ImageShape::Rounded, 46);
     auto* xpBar = xp->gameObject().AddComponent<XPLevelBar>();
@@ -518,8 +553,8 @@ void MetaScene::Build() {
     K::Fill(*K::Full("SettingsBack", &gear->transform()), kGlass, ImageShape::Circle);
     GearIcon(&gear->transform(), 80);
     menu->SettingsButton = gear;
-    RectTransform* drawer = K::Box("SettingsDrawer", m, kTopLeft, kTopLeft, {MainMenuUIManager::SettingsClosedX, -230},
-                                   {560, 470});
+    RectTransform* drawer = K::Box("SettingsDrawer", m, kTopLeft, kTopLeft,
+                                   {MainMenuUIManager::SettingsClosedX, -230}, {560, 470});
     K::Fill(*drawer, Palette::WithAlpha(Palette::Panel, 0.95f), ImageShape::Rounded, 40, true);
     Ref<GameObject> vOn, vOff, sOn, sOff;
     menu->VibrationButton = SwitchRow("VibrationButton", K::T(*drawer), {0, -90}, "Vibration", vOn, vOff);
@@ -528,8 +563,8 @@ void MetaScene::Build() {
     menu->VibrationImage_Closed = vOff;
     menu->SoundImage_Open = sOn;
     menu->SoundImage_Closed = sOff;
-    menu->GDRPButton = K::EngineButton("GDRPButton", K::T(*drawer), kTop, {0, -370}, {480, 100}, Palette::Muted,
-                                       "Privacy", 44);
+    menu->GDRPButton = K::EngineButton("GDRPButton", K::T(*drawer), kTop, {0, -370}, {480, 100},
+                                       Palette::Muted, "Privacy", 44);
     menu->SlideRectTransform = drawer;
     drawer->gameObject().SetActive(false);
 
@@ -540,13 +575,14 @@ void MetaScene::Build() {
     RectTransform* dim = K::Full("SettingsBg", &popupCanvas->transform());
     Image* dimImage = K::Fill(*dim, Color(0, 0, 0, 0), ImageShape::Rect, 0, true);
     settings->Bg = dimImage;
-    RectTransform* card = K::Card("SettingsPanel", &popupCanvas->transform(), {0, 80}, {700, 620},
-                                  Palette::Accent, "SETTINGS");
+    RectTransform* card =
+        K::Card("SettingsPanel", &popupCanvas->transform(), {0, 80}, {700, 620}, Palette::Accent, "SETTINGS");
     card->gameObject().transform().SetParent(&dim->gameObject().transform(), false);
     card->gameObject().transform().SetLocalScale(Vector3(0));
     settings->Panel = card;
     Ref<GameObject> v2On, v2Off, s2On, s2Off;
-    settings->VibrationButton = SwitchRow("SettingsVibration", K::T(*card), {0, -170}, "Vibration", v2On, v2Off);
+    settings->VibrationButton =
+        SwitchRow("SettingsVibration", K::T(*card), {0, -170}, "Vibration", v2On, v2Off);
     settings->SoundButton = SwitchRow("SettingsSound", K::T(*card), {0, -310}, "Sound", s2On, s2Off);
     settings->VibrationImage_Open = v2On;
     settings->VibrationImage_Closed = v2Off;
@@ -555,7 +591,8 @@ void MetaScene::Build() {
     settings->CloseButton = K::Button("Button_SettingsClose", K::T(*card), kTop, {0, -480}, {360, 110},
                                       Palette::Bad, "CLOSE", 50);
     dim->gameObject().SetActive(false);
-    ButtonBase* open = Control("Button_MapSettings", &mapCanvas->transform(), kTopRight, {-80, -300}, {110, 110});
+    ButtonBase* open =
+        Control("Button_MapSettings", &mapCanvas->transform(), kTopRight, {-80, -300}, {110, 110});
     K::Fill(*K::Full("SettingsBack", &open->transform()), kGlass, ImageShape::Circle);
     GearIcon(&open->transform(), 80);
     settings->OpenButton = open;
@@ -601,7 +638,8 @@ void MetaScene::Build() {
 
     // Keyboard and gamepad focus, with its frame above everything but the transitions.
     GameObject* focusCanvas = K::Canvas("FocusCanvas", 45, nullptr);
-    RectTransform* frame = K::Box("FocusFrame", &focusCanvas->transform(), {0, 0}, {0, 0}, {0, 0}, {100, 100});
+    RectTransform* frame =
+        K::Box("FocusFrame", &focusCanvas->transform(), {0, 0}, {0, 0}, {0, 0}, {100, 100});
     const float w = 8;
     const struct {
         const char* name;
@@ -611,7 +649,8 @@ void MetaScene::Build() {
                  {"Left", {0, 0}, {0, 1}, {w / 2, 0}, {w, 0}},
                  {"Right", {1, 0}, {1, 1}, {-w / 2, 0}, {w, 0}}};
     for (const auto& e : edges) {
-        RectTransform* edge = K::Box(std::string("FocusFrame_") + e.name, K::T(*frame), {0, 0}, {0.5f, 0.5f}, e.pos, e.size);
+        RectTransform* edge =
+            K::Box(std::string("FocusFrame_") + e.name, K::T(*frame), {0, 0}, {0.5f, 0.5f}, e.pos, e.size);
         edge->SetAnchors(e.min, e.max);
         K::Fill(*edge, Palette::Gold, ImageShape::Rounded, 4);
     }

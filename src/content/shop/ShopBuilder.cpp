@@ -135,12 +135,13 @@ Prefab PagePrefab(ShopUiKit kit) {
         auto* page = root.AddComponent<SCPage>();
         page->PageCanvas = root.AddComponent<ui::Canvas>();
         Transform* t = &root.transform();
-        RectTransform* bg = kit.Full("ItemContainerBackground", t, 8, 8, 0, 0);
-        kit.Fill(*bg, Color(0.02f, 0.04f, 0.1f, 0.55f), ImageShape::Rounded, 24, true);
-        bg->gameObject().SetActive(false);
-        page->ItemContainerBackgroundRectTransform = bg;
         page->NameText = kit.Label("NameText", t, kTop, {0, -28}, {680, 44}, "", 34, Palette::Text, true);
         page->DescriptionText = kit.Label("DescriptionText", t, kTop, {0, -66}, {680, 30}, "", 21, Palette::Cream);
+        // Over the titles: while the roulette runs only the grid stands out.
+        RectTransform* bg = kit.Full("ItemContainerBackground", t, 8, 8, 0, 0);
+        kit.Fill(*bg, Palette::Shade(Palette::Night, -0.45f), ImageShape::Rounded, 24, true);
+        bg->gameObject().SetActive(false);
+        page->ItemContainerBackgroundRectTransform = bg;
         RectTransform* body = kit.Full("ItemContainer", t, 0, 0, 90, 0);
         page->ItemContainer = body;
         RectTransform* view = kit.Full("PageScrollView", ShopUiKit::T(*body));
@@ -317,7 +318,8 @@ GameObject* BuildShop(Transform& canvas) {
     RectTransform* toggles = kit.Full("SCPaginationContainer", ShopUiKit::T(*toggleMain));
     auto* row = toggles->gameObject().AddComponent<HorizontalLayoutGroup>();
     row->spacing = kit.S(12);
-    row->childAlignment = ChildAlignment::MiddleCenter;
+    row->childAlignment = ChildAlignment::UpperCenter;
+    row->padding.top = kit.S(8);
     auto* group = toggles->gameObject().AddComponent<ToggleGroup>();
 
     // The pages, side by side in a snapping view.

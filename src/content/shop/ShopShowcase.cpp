@@ -1,11 +1,15 @@
 #include "content/shop/ShopShowcase.h"
 
+#include <string>
+
 #include "app/flow/ContainerManager.h"
 #include "content/palette/Palette.h"
 #include "content/shop/ShopBuilder.h"
 #include "data/PrefsManager.h"
 #include "data/UserDataManager.h"
 #include "economy/M_Shop.h"
+#include "economy/ShopPages.h"
+#include "economy/UnlockButtons.h"
 #include "economy/UnlockSystem.h"
 #include "platform/core/DiContainer.h"
 #include "platform/core/Engine.h"
@@ -17,6 +21,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollSnap.h"
+#include "platform/ui/UiTesting.h"
 
 using namespace platform;
 
@@ -39,11 +44,26 @@ public:
     int page = -1;          // shop page, or -1 for the unlock panel
     int levelsWon = 0;      // unlock panel: sets the level before opening
     int framesLeft = 2;
+    std::string press;      // a control pressed a moment after opening
 
 protected:
     void Update() override {
         if (--framesLeft > 0) return;
-        SetEnabled(false);
+        if (opened_) {
+            SetEnabled(false);
+            M_Shop* shop = M_Shop::I();
+            auto* random = shop && !shop->CurrentSCPages.empty()
+                               ? shop->CurrentSCPages[0]->GetComponentInChildren<ButtonRandomUnlock>()
+                               : nullptr;
+            if (press == "random" && random)
+                random->Click();
+            else
+                ui::ClickByName(press);
+            return;
+        }
+        opened_ = true;
+        framesLeft = 30;
+        if (press.empty()) SetEnabled(false);
         if (page >= 0) {
             if (M_Shop* shop = M_Shop::I()) {
                 shop->Open();
@@ -55,6 +75,9 @@ protected:
         if (UserDataManager* u = Users()) u->UserData.Progress.SetLevel(levelsWon + 1);
         if (auto* unlock = FindObjectOfType<UnlockSystem>()) unlock->Open(false);
     }
+
+private:
+    bool opened_ = false;
 };
 
 GameObject* Backdrop() {
@@ -75,11 +98,13 @@ GameObject* Backdrop() {
     return canvas;
 }
 
-void BuildShopShowcase(int page) {
+void BuildShopShowcase(int page, std::string press = {}) {
     if (UserDataManager* u = Users(); u && u->UserData.Progress.Money < 600) u->AddMoney(600);
     GameObject* canvas = Backdrop();
     ShopBuilder::BuildShop(canvas->transform());
-    canvas->AddComponent<ShowcaseOpener>()->page = page;
+    auto* opener = canvas->AddComponent<ShowcaseOpener>();
+    opener->page = page;
+    opener->press = std::move(press);
 }
 
 void BuildUnlockShowcase(int levelsWon) {
@@ -95,6 +120,11 @@ void ShopShowcase::Register(SceneManager& scenes) {
     scenes.Register("shop", 110, [](SceneBuild& b) { b.Step([] { BuildShopShowcase(0); }); });
     scenes.Register("shop_costumes", 111, [](SceneBuild& b) { b.Step([] { BuildShopShowcase(1); }); });
     scenes.Register("shop_bricks", 112, [](SceneBuild& b) { b.Step([] { BuildShopShowcase(2); }); });
+    // A press on a random-only hat (its notice), and the random unlock's roulette.
+    scenes.Register("shop_notice", 116, [](SceneBuild& b) {
+        b.Step([] { BuildShopShowcase(0, "ShopItem_ShopCategoryData00_4"); });
+    });
+    scenes.Register("shop_random", 117, [](SceneBuild& b) { b.Step([] { BuildShopShowcase(0, "random"); }); });
     // Levels won: 3 is on the way to the second skin, 4 has just earned it, 60 is past them all.
     scenes.Register("unlock", 113, [](SceneBuild& b) { b.Step([] { BuildUnlockShowcase(3); }); });
     scenes.Register("unlock_complete", 114, [](SceneBuild& b) { b.Step([] { BuildUnlockShowcase(4); }); });

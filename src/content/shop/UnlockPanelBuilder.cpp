@@ -7,6 +7,7 @@
 #include "economy/ShopData.h"
 #include "economy/UnlockButtons.h"
 #include "economy/UnlockSystem.h"
+#include "map/MenuFocus.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -21,6 +22,17 @@ using namespace platform;
 using namespace platform::ui;
 
 namespace {
+// Leaves the keys to the scene's own menu focus where there is one (the menu world).
+class UnlockFocusGuard : public Component {
+public:
+    Ref<MenuFocus> Focus;
+
+protected:
+    void OnEnable() override {
+        if (MenuFocus* f = Focus.get()) f->SetEnabled(GameObject::Find("MenuFocus") == nullptr);
+    }
+};
+
 constexpr Vector2 kTop{0.5f, 1}, kBottom{0.5f, 0}, kCentre{0.5f, 0.5f}, kRight{1, 0.5f};
 constexpr int kUnlockOrder = 70;
 const Color kInk = Palette::TextDark;
@@ -241,6 +253,30 @@ GameObject* BuildUnlockPanel(Transform& canvas) {
         RectTransform* face = kit.Box("Face", &root.transform(), {0.5f, 0.5f}, {0, 0}, {32, 32});
         kit.Fill(*face, Palette::Coin, ImageShape::Circle);
     });
+
+    // Keys and gamepad on the panel where the scene has no menu focus of its own (the battle):
+    // arrows or Tab move a frame between the panel's buttons, Enter presses.
+    RectTransform* frame = kit.Full("UnlockFocusFrame", p);
+    const float w = kit.S(6);
+    struct Edge {
+        const char* name;
+        Vector2 min, max, pivot, size;
+    };
+    for (const Edge& e : {Edge{"Top", {0, 1}, {1, 1}, {0.5f, 1}, {0, w}}, Edge{"Bottom", {0, 0}, {1, 0}, {0.5f, 0}, {0, w}},
+                          Edge{"Left", {0, 0}, {0, 1}, {0, 0.5f}, {w, 0}}, Edge{"Right", {1, 0}, {1, 1}, {1, 0.5f}, {w, 0}}}) {
+        auto* g = GameObject::Create(std::string("UnlockFocusFrame_") + e.name, ShopUiKit::T(*frame));
+        auto* edge = g->AddComponent<RectTransform>();
+        edge->SetAnchors(e.min, e.max);
+        edge->SetPivot(e.pivot);
+        edge->SetAnchoredPosition({0, 0});
+        edge->SetSizeDelta(e.size);
+        kit.Fill(*edge, Palette::Gold, ImageShape::Rect, 0);
+    }
+    frame->gameObject().SetActive(false);
+    auto* focusObject = GameObject::Create("UnlockFocus", p);
+    auto* focus = focusObject->AddComponent<MenuFocus>();
+    focus->Frame = frame;
+    focusObject->AddComponent<UnlockFocusGuard>()->Focus = focus;
 
     panel->SetActive(false);
     return panel;

@@ -9,6 +9,10 @@ namespace platform {
 
 class Mesh;
 class Material;
+namespace render {
+template <class T>
+class Registry;
+}
 
 // Draws a mesh with one material per sub-mesh (material slot). Renderers that
 // share mesh and material are drawn together in one instanced call.
@@ -42,6 +46,8 @@ protected:
     void OnDisable() override;
 
 private:
+    friend class render::Registry<MeshRenderer>;
+    int registrySlot_ = -1;  // in the renderer's list while enabled
     std::shared_ptr<Mesh> mesh_;
     std::vector<std::shared_ptr<Material>> materials_;
     std::vector<bool> owned_;

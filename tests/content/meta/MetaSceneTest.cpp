@@ -17,8 +17,10 @@
 #include "map/LevelMap.h"
 #include "map/LevelMapIsland.h"
 #include "map/MainMenuUIManager.h"
+#include "map/MenuFocus.h"
 #include "platform/core/DiContainer.h"
 #include "platform/core/GameObject.h"
+#include "platform/input/Input.h"
 #include "platform/storage/Assets.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Text.h"
@@ -79,7 +81,8 @@ TEST(MetaScene, TheMenuOpensOnTheCityWithEveryStepBuilt) {
         GameObject* open = city->levelInfos[k].open.get();
         ASSERT_NE(open, nullptr) << k;
         int pieces = 0;
-        for (Transform* c : open->transform().children()) pieces += c->gameObject().GetComponent<CityPieceAnimation>() != nullptr;
+        for (Transform* c : open->transform().children())
+            pieces += c->gameObject().GetComponent<CityPieceAnimation>() != nullptr;
         EXPECT_GE(pieces, 2) << k;
         EXPECT_NE(city->levelInfos[k].close.get(), nullptr) << k;
     }
@@ -147,7 +150,8 @@ TEST(MetaScene, ABadCityFileStillOpensTheMenuWithTheValidSteps) {
     m.Enter();
     Assets::SetRoot({});
     ASSERT_FALSE(MetaScene::dataErrors().empty());
-    EXPECT_NE(MetaScene::dataErrors().front().find("meta/city.json: field 'buildings[2].kind'"), std::string::npos)
+    EXPECT_NE(MetaScene::dataErrors().front().find("meta/city.json: field 'buildings[2].kind'"),
+              std::string::npos)
         << MetaScene::dataErrors().front();
     ASSERT_NE(CityManager::Singleton, nullptr);
     EXPECT_EQ(CityManager::Singleton->parts.size(), 3u);
@@ -176,10 +180,46 @@ TEST(MenuDataCheck, NamesTheFileAndFieldOfEachFault) {
     test::TempDir dir;
     // The other menu files as shipped; only these two are broken.
     fs::copy(fs::path(BS_SOURCE_DIR) / "assets" / "meta", dir.path() / "meta", fs::copy_options::recursive);
-    std::ofstream(dir.path() / "meta" / "city.json", std::ios::trunc) << R"({"prices":[10],"buildings":[{"name":"a","kind":"hall","x":"left","z":0}]})";
-    std::ofstream(dir.path() / "meta" / "map.json", std::ios::trunc) << R"({"entryHeight":115,"count":-1,"pullCount":25,"islands":[{"x":0,"y":1}]})";
+    std::ofstream(dir.path() / "meta" / "city.json", std::ios::trunc)
+        << R"({"prices":[10],"buildings":[{"name":"a","kind":"hall","x":"left","z":0}]})";
+    std::ofstream(dir.path() / "meta" / "map.json", std::ios::trunc)
+        << R"({"entryHeight":115,"count":-1,"pullCount":25,"islands":[{"x":0,"y":1}]})";
     const auto faults = MenuDataCheck::Faults(dir.path());
     ASSERT_EQ(faults.size(), 2u) << faults.back();
     EXPECT_NE(faults[0].find("meta/city.json: field 'buildings[0].x'"), std::string::npos) << faults[0];
     EXPECT_NE(faults[1].find("meta/map.json: field 'count'"), std::string::npos) << faults[1];
+}
+
+TEST(MetaScene, TheKeyboardWalksTheMenu) {
+    MetaShell m(4);
+    m.Enter();
+    auto key = [&](input::Key k) {
+        input::InputEvent e;
+        e.type = input::InputEvent::Type::KeyDown;
+        e.key = k;
+        input::Input::Queue(e);
+        m.shell.world->Step();
+        e.type = input::InputEvent::Type::KeyUp;
+        input::Input::Queue(e);
+        m.shell.world->Step();
+    };
+    auto* focus = FindObjectOfType<MenuFocus>();
+    ASSERT_NE(focus, nullptr);
+    // Tab through the controls until the map tab has the focus, then press it.
+    for (int i = 0; i < 20 && (!focus->focused() || focus->focused()->name() != "Button_Map"); ++i)
+        key(input::Key::Tab);
+    ASSERT_TRUE(focus->focused());
+    ASSERT_EQ(focus->focused()->name(), "Button_Map");
+    GameObject* frame = m.shell.world->Find("FocusFrame");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->activeInHierarchy());
+    key(input::Key::Return);
+    m.shell.world->StepSeconds(0.5);
+    EXPECT_EQ(MainMenuUIManager::Instance->page(), "Map");
+    EXPECT_TRUE(m.Active("MapObject"));
+    // Escape goes back to the city.
+    key(input::Key::Escape);
+    m.shell.world->StepSeconds(0.5);
+    EXPECT_EQ(MainMenuUIManager::Instance->page(), "Base");
+    EXPECT_TRUE(m.Active("BaseObject"));
 }

@@ -17,6 +17,10 @@
 #include "economy/ShopPages.h"
 #include "economy/UnlockSystem.h"
 #include "fighters/Hero.h"
+#include "map/MenuFocus.h"
+#include "battle_ui/ButtonBase.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputEvent.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
 #include "platform/render/Camera.h"
@@ -193,5 +197,30 @@ TEST(ShopChoices, WinningABattleOpensTheUnlockPanelOverTheResult) {
     bool inside = false;
     for (Transform* t = &next->transform(); t; t = t->parent()) inside |= &t->gameObject() == u->UnlockCanvas.get();
     EXPECT_TRUE(inside);
+
+    // Keys reach the panel: Tab puts the frame on a control, Enter presses the focused one.
+    shell.world->Step(90);  // the buttons grow in
+    GameObject* focusObject = shell.world->Find("UnlockFocus");
+    ASSERT_NE(focusObject, nullptr);
+    auto* focus = focusObject->GetComponent<MenuFocus>();
+    ASSERT_TRUE(focus && focus->enabled());
+    auto key = [&](input::Key k) {
+        input::InputEvent e;
+        e.type = input::InputEvent::Type::KeyDown;
+        e.key = k;
+        input::Input::Queue(e);
+        shell.world->Step();
+        e.type = input::InputEvent::Type::KeyUp;
+        input::Input::Queue(e);
+        shell.world->Step();
+    };
+    key(input::Key::Tab);
+    ASSERT_NE(focus->focused(), nullptr);
+    EXPECT_TRUE(shell.world->Find("UnlockFocusFrame")->activeSelf());
+    focus->Focus(next);
+    key(input::Key::Return);
+    shell.world->StepSeconds(0.5);  // the button springs back, then acts
+    EXPECT_FALSE(next->GetComponent<ButtonBase>()->Enable);  // pressed: the way on has started
+    input::Input::Reset();
 }
 }  // namespace

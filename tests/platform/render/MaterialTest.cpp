@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Registry.h"
 #include "platform/render/Texture.h"
 #include "support/TestWorld.h"
 
@@ -113,6 +118,37 @@ TEST(MeshRendererMaterials, OwnMaterialLeavesTheSharedOneAlone) {
     b->material(1).SetEmission({1, 1, 0, 1});
     EXPECT_FALSE(second->IsKeywordEnabled("_EMISSION"));
     EXPECT_EQ(b->sharedMaterials()[0], shared);
+}
+
+// The renderer's list of enabled renderers follows enabling, disabling and destroying
+// in any order (removal moves the last one into the gap).
+TEST(MeshRendererMaterials, TheDrawnListHoldsExactlyTheEnabledRenderers) {
+    test::TestWorld world;
+    std::vector<MeshRenderer*> r;
+    for (int i = 0; i < 6; ++i) r.push_back(world.Create("R" + std::to_string(i))->AddComponent<MeshRenderer>());
+    auto listed = [] {
+        auto v = render::Registry<MeshRenderer>::Items();
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    auto expect = [&](std::vector<int> on) {
+        std::vector<MeshRenderer*> want;
+        for (int i : on) want.push_back(r[static_cast<size_t>(i)]);
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(listed(), want);
+    };
+    expect({0, 1, 2, 3, 4, 5});
+    r[0]->gameObject().SetActive(false);  // the first: the last one moves to its place
+    r[5]->SetEnabled(false);              // then the one that moved
+    r[5]->SetEnabled(false);              // twice changes nothing
+    expect({1, 2, 3, 4});
+    r[0]->gameObject().SetActive(true);
+    Destroy(&r[2]->gameObject());
+    world.Step();
+    expect({0, 1, 3, 4});
+    r[5]->SetEnabled(true);
+    r[3]->gameObject().SetActive(false);
+    expect({0, 1, 4, 5});
 }
 
 }  // namespace
