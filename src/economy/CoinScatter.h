@@ -13,6 +13,6 @@ class Text;
 namespace CoinScatter {
 void Count(platform::ui::Text* counter, int A, int B);
 // Returns how many coins were made.
-int Scatter(const platform::Prefab& coin, platform::ui::RectTransform* area, platform::ui::Text* counter, int A,
-            int B, platform::Vector2 begin);
+int Scatter(const platform::Prefab& coin, platform::ui::RectTransform* area, platform::ui::Text* counter,
+            int A, int B, platform::Vector2 begin);
 }  // namespace CoinScatter

@@ -141,12 +141,13 @@ void M_Shop::Setup() {
             Instantiate(SCPagePrefab, SCPageContainer ? &SCPageContainer->transform() : &transform());
         GameObject* toggleObject = Instantiate(
             SCPaginationPrefab, SCPaginationContainer ? &SCPaginationContainer->transform() : &transform());
-        GameObject* holderObject =
-            Instantiate(SCCameraPaginationPrefab,
-                        SCCameraPaginationContainer ? &SCCameraPaginationContainer->transform() : &transform());
+        GameObject* holderObject = Instantiate(
+            SCCameraPaginationPrefab,
+            SCCameraPaginationContainer ? &SCCameraPaginationContainer->transform() : &transform());
         SCPage* page = pageObject ? pageObject->GetComponent<SCPage>() : nullptr;
         SCPagination* toggle = toggleObject ? toggleObject->GetComponent<SCPagination>() : nullptr;
-        SCCameraPagination* holder = holderObject ? holderObject->GetComponent<SCCameraPagination>() : nullptr;
+        SCCameraPagination* holder =
+            holderObject ? holderObject->GetComponent<SCCameraPagination>() : nullptr;
         if (!page) {
             log::Error("[shop] the page template has no SCPage");
             continue;
@@ -198,15 +199,20 @@ void M_Shop::Setup() {
     if (ui::RawImage* raw = RawImageRenderTexture.get())
         if (auto* rt = raw->GetComponent<RectTransform>()) ShopCameraSize = rt->rect().size();
     if (Camera* cam = ShopCamera.get()) {
-        if (!CurrentRenderTexture) CurrentRenderTexture = std::dynamic_pointer_cast<RenderTexture>(cam->targetTexture);
-        const int w = CurrentRenderTexture ? CurrentRenderTexture->width() : static_cast<int>(ShopCameraSize.x);
-        const int h = CurrentRenderTexture ? CurrentRenderTexture->height() : static_cast<int>(ShopCameraSize.y);
-        CameraPaginationSizeX = h > 0 ? cam->orthographicSize * (2.0f * static_cast<float>(w)) / static_cast<float>(h) : 0;
+        if (!CurrentRenderTexture)
+            CurrentRenderTexture = std::dynamic_pointer_cast<RenderTexture>(cam->targetTexture);
+        const int w =
+            CurrentRenderTexture ? CurrentRenderTexture->width() : static_cast<int>(ShopCameraSize.x);
+        const int h =
+            CurrentRenderTexture ? CurrentRenderTexture->height() : static_cast<int>(ShopCameraSize.y);
+        CameraPaginationSizeX =
+            h > 0 ? cam->orthographicSize * (2.0f * static_cast<float>(w)) / static_cast<float>(h) : 0;
     }
     if (GameObject* row = CameraPagination.get()) {
         const auto& spots = row->transform().children();
         for (size_t i = 1; i < spots.size(); ++i)
-            spots[i]->SetLocalPosition({CameraPaginationSizeX * static_cast<float>(i) * shopCameraOffsetX, 0, 0});
+            spots[i]->SetLocalPosition(
+                {CameraPaginationSizeX * static_cast<float>(i) * shopCameraOffsetX, 0, 0});
     }
     Refresh();
 }
@@ -223,7 +229,8 @@ void M_Shop::ScrollRectValueChanged() {
     const float P = snap->panelWidth();
     // One page (or a content no wider than the view) has nowhere to scroll: the camera stays on spot 0.
     const float travel = W - P;
-    const float camX = travel > 0.5f ? shopCameraOffsetX * (-(CameraPaginationSizeX * (n - 1) * x) / travel) : 0.0f;
+    const float camX =
+        travel > 0.5f ? shopCameraOffsetX * (-(CameraPaginationSizeX * (n - 1) * x) / travel) : 0.0f;
     cam->transform().SetLocalPosition({camX, 0, 0});
 }
 

@@ -11,7 +11,8 @@ namespace {
 constexpr const char* kTypeNames[] = {"None", "Random", "LevelNumber", "Rewarded", "Money"};
 constexpr const char* kStatusNames[] = {"Locked", "ReadyForRV", "Opened", "Selected"};
 
-std::vector<int> IntArray(const JsonReader& r, std::string_view key, std::vector<int> fallback, int minValue) {
+std::vector<int> IntArray(const JsonReader& r, std::string_view key, std::vector<int> fallback,
+                          int minValue) {
     if (!r.Has(key)) return fallback;
     std::vector<int> out;
     auto items = r.Array(key);
@@ -68,7 +69,8 @@ ShopCatalogue Read(const nlohmann::json& doc, const std::string& name, std::vect
             d.PurchaseMoney = it.Int("price", -1, JsonReader::Optional);
             d.Model = data.Model;
             if (d.Id < 0) it.Fail("id", "must not be negative");
-            if (!ids.insert(d.Id).second) it.Fail("id", "repeats id " + std::to_string(d.Id) + " of this category");
+            if (!ids.insert(d.Id).second)
+                it.Fail("id", "repeats id " + std::to_string(d.Id) + " of this category");
             if (d.ButtonType == ButtonType::Money && d.PurchaseMoney < 0)
                 it.Fail("price", "a Money item needs a price of 0 or more");
             if (d.ButtonType == ButtonType::Rewarded && d.ActivationRewardedCount < 1)

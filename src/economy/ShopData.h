@@ -49,8 +49,8 @@ struct ShopCategoryData {
 // Everything the menu world's shop and unlock panel read from their data file.
 struct ShopCatalogue {
     std::vector<ShopCategoryData> categories;
-    std::vector<int> RewardMoneys{50};             // win rewards of the unlock panel
-    std::vector<int> RandomUnlockPrices{100};      // 1st, 2nd, ... press; the last repeats
+    std::vector<int> RewardMoneys{50};         // win rewards of the unlock panel
+    std::vector<int> RandomUnlockPrices{100};  // 1st, 2nd, ... press; the last repeats
     int FreeMoneyReward = 100;
     std::vector<std::string> errors;  // "<file>: field '...': ..." lines; empty when all was valid
 };

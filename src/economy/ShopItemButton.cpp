@@ -94,9 +94,9 @@ void ShopItemButton::Setup(const ShopItemData& data) {
     for (auto* img : {IconImage.get(), IconShadowImage.get(), IconBlackImage.get()})
         if (img) img->texture = data.Icon;
     if (ui::AspectRatioFitter* f = IconAspectRatioFitter.get())
-        f->aspectRatio = data.Icon->height() > 0
-                             ? static_cast<float>(data.Icon->width()) / static_cast<float>(data.Icon->height())
-                             : 1.0f;
+        f->aspectRatio = data.Icon->height() > 0 ? static_cast<float>(data.Icon->width()) /
+                                                       static_cast<float>(data.Icon->height())
+                                                 : 1.0f;
     PurchaseMoney = data.PurchaseMoney;
     if (ui::Text* t = MoneyText.get()) t->text = std::to_string(PurchaseMoney);
     Id = data.Id;
@@ -139,7 +139,8 @@ void ShopItemButton::ApplyStateRule() {
             else if (IsOpen())
                 s = ButtonStatus::Opened;
             else if (level - 1 >= ActivationLevelNumber)
-                s = WatchedRVCount() >= ActivationRewardedCount ? ButtonStatus::Opened : ButtonStatus::ReadyForRV;
+                s = WatchedRVCount() >= ActivationRewardedCount ? ButtonStatus::Opened
+                                                                : ButtonStatus::ReadyForRV;
             else
                 s = ButtonStatus::Locked;
             break;
@@ -152,9 +153,9 @@ void ShopItemButton::ApplyStateRule() {
                 s = ButtonStatus::ReadyForRV;
             break;
         case ButtonType::Money:
-            s = sel == Id                   ? ButtonStatus::Selected
+            s = sel == Id              ? ButtonStatus::Selected
                 : IsSold() || IsOpen() ? ButtonStatus::Opened
-                                            : ButtonStatus::Locked;
+                                       : ButtonStatus::Locked;
             break;
         case ButtonType::None:
             return;

@@ -73,7 +73,8 @@ void SCPage::Setup(const std::vector<ShopItemData>& items, const Prefab& buttonT
         GameObject* strip = Instantiate(stripTemplate, parent);
         auto* stripRect = strip ? strip->GetComponent<RectTransform>() : nullptr;
         if (stripRect)
-            if (RectTransform* view = PageScrollViewRectTransform.get()) view->SetBottom(stripRect->rect().height);
+            if (RectTransform* view = PageScrollViewRectTransform.get())
+                view->SetBottom(stripRect->rect().height);
     }
     CameraPaginationContainerRefresh();
 }
@@ -129,16 +130,19 @@ void ShopNotification::Play(const std::string& text) {
     if (RectTransform* a = NotificationTargetA.get()) rt->SetAnchoredPosition(a->anchoredPosition());
     rt->transform().SetLocalScale(Vector3(0));
     Tweens::Scale(rt->transform(), 1.0f, 0.5f).SetEase(Ease::OutExpo);
-    const Vector2 rest = NotificationTargetB ? NotificationTargetB->anchoredPosition() : rt->anchoredPosition();
+    const Vector2 rest =
+        NotificationTargetB ? NotificationTargetB->anchoredPosition() : rt->anchoredPosition();
     Ref<ShopNotification> self(this);
     ui::RectTweens::AnchorPos(*rt, rest, 0.5f).SetEase(Ease::OutExpo).OnComplete([self] {
         ShopNotification* n = self.get();
         ui::Image* img = n ? n->NotificationBackgroundImage.get() : nullptr;
         RectTransform* r = img ? img->GetComponent<RectTransform>() : nullptr;
         if (!r) return;
-        ui::RectTweens::AnchorPosY(*r, r->anchoredPosition().y + 200, 1.0f).SetEase(Ease::OutSine).OnComplete([self] {
-            if (ShopNotification* m = self.get()) Destroy(&m->gameObject());
-        });
+        ui::RectTweens::AnchorPosY(*r, r->anchoredPosition().y + 200, 1.0f)
+            .SetEase(Ease::OutSine)
+            .OnComplete([self] {
+                if (ShopNotification* m = self.get()) Destroy(&m->gameObject());
+            });
         ui::RectTweens::Fade(*img, 0, 1.0f);
         if (ui::Text* t = n->NotificationText.get()) ui::RectTweens::Fade(*t, 0, 1.0f);
         if (ui::Text* t = n->AttentionText.get()) ui::RectTweens::Fade(*t, 0, 1.0f);

@@ -275,8 +275,10 @@ void ButtonRandomUnlock::RememberFrame() {
     M_Shop* shop = M_Shop::I();
     frame_ = {};
     if (!page) return;
-    if (RectTransform* rt = page->ItemContainer.get()) frame_.itemTop = rt->top(), frame_.itemBottom = rt->bottom();
-    if (RectTransform* rt = page->ItemContainerBackgroundRectTransform.get()) frame_.backgroundTop = rt->top();
+    if (RectTransform* rt = page->ItemContainer.get())
+        frame_.itemTop = rt->top(), frame_.itemBottom = rt->bottom();
+    if (RectTransform* rt = page->ItemContainerBackgroundRectTransform.get())
+        frame_.backgroundTop = rt->top();
     if (shop)
         if (RectTransform* rt = shop->SCPaginationContainerMain.get()) frame_.paginationBottom = rt->bottom();
     if (ui::GridLayoutGroup* grid = page->ItemContentGLG.get()) {
@@ -318,10 +320,18 @@ void ButtonRandomUnlock::OpenFrame(bool open, float seconds) {
             grid->padding.top = t1;
             grid->padding.bottom = b1;
         } else {
-            Tweens::Value<float>([t0] { return t0; }, [g](float v) { if (g) g->padding.top = v; }, t1, seconds)
+            Tweens::Value<float>([t0] { return t0; },
+                                 [g](float v) {
+                                     if (g) g->padding.top = v;
+                                 },
+                                 t1, seconds)
                 .SetEase(Ease::OutExpo)
                 .SetTarget(&grid->gameObject());
-            Tweens::Value<float>([b0] { return b0; }, [g](float v) { if (g) g->padding.bottom = v; }, b1, seconds)
+            Tweens::Value<float>([b0] { return b0; },
+                                 [g](float v) {
+                                     if (g) g->padding.bottom = v;
+                                 },
+                                 b1, seconds)
                 .SetEase(Ease::OutExpo)
                 .SetTarget(&grid->gameObject());
         }
@@ -344,7 +354,8 @@ void ButtonRandomUnlock::RestoreLayout() {
         }
     if (ShopItemButton* eq = page->ButtonById(page->SelectedItemIndex()))
         ShopItemButton::Show(eq->SelectedItemContainer, true);
-    if (RectTransform* bg = page->ItemContainerBackgroundRectTransform.get()) bg->gameObject().SetActive(false);
+    if (RectTransform* bg = page->ItemContainerBackgroundRectTransform.get())
+        bg->gameObject().SetActive(false);
 }
 
 Routine ButtonRandomUnlock::IRoulette(std::vector<Ref<ShopItemButton>> candidates, int cost) {
@@ -354,7 +365,8 @@ Routine ButtonRandomUnlock::IRoulette(std::vector<Ref<ShopItemButton>> candidate
         M_Shop::ButtonsLocked = false;
         co_return;
     }
-    if (RectTransform* bg = page->ItemContainerBackgroundRectTransform.get()) bg->gameObject().SetActive(true);
+    if (RectTransform* bg = page->ItemContainerBackgroundRectTransform.get())
+        bg->gameObject().SetActive(true);
     if (ui::Canvas* c = page->PageCanvas.get()) c->sortingOrder = 103;
     RememberFrame();
     OpenFrame(true, 0.5f);
@@ -367,7 +379,8 @@ Routine ButtonRandomUnlock::IRoulette(std::vector<Ref<ShopItemButton>> candidate
     for (auto& c : candidates)
         if (c && c->CurrentButtonStatus == ButtonStatus::Locked) pool.push_back(c);
     auto& rnd = Random::Get();
-    for (size_t i = pool.size(); i > 1; --i) std::swap(pool[i - 1], pool[static_cast<size_t>(rnd.Range(0, static_cast<int>(i) - 1))]);
+    for (size_t i = pool.size(); i > 1; --i)
+        std::swap(pool[i - 1], pool[static_cast<size_t>(rnd.Range(0, static_cast<int>(i) - 1))]);
     if (pool.empty()) {
         // Nothing left to win (another path opened them): close the frame, nothing charged.
         OpenFrame(false, 0.5f);
@@ -386,7 +399,8 @@ Routine ButtonRandomUnlock::IRoulette(std::vector<Ref<ShopItemButton>> candidate
         }
     const int chosenIndex = rnd.Range(0, static_cast<int>(pool.size()) - 1);
     Ref<ShopItemButton> chosen = pool[static_cast<size_t>(chosenIndex)];
-    if (ShopItemButton* c = chosen.get()) Tweens::ShakeRotation(c->transform(), 2.0f, {0, 0, 5}, 100, 90, true);
+    if (ShopItemButton* c = chosen.get())
+        Tweens::ShakeRotation(c->transform(), 2.0f, {0, 0, 5}, 100, 90, true);
     co_await Wait(2.0f);
     for (int i = 0; i < 10; ++i) {
         if (chosen) ShopItemButton::Show(chosen->SelectedItemContainer, true);
@@ -416,7 +430,8 @@ Routine ButtonRandomUnlock::IRoulette(std::vector<Ref<ShopItemButton>> candidate
         if (RectTransform* icon = c->IconContainer.get()) {
             icon->transform().SetLocalScale(Vector3(0));
             Tweens::Scale(icon->transform(), 1.0f, 0.5f).SetEase(Ease::OutExpo);
-            Tweens::LocalRotate(icon->transform(), {0, 0, 720}, 0.5f, RotateMode::FastBeyond360).SetEase(Ease::OutExpo);
+            Tweens::LocalRotate(icon->transform(), {0, 0, 720}, 0.5f, RotateMode::FastBeyond360)
+                .SetEase(Ease::OutExpo);
         }
     } else {
         log::Warn("[shop] random unlock: the coins are no longer there; nothing is charged or given");
@@ -427,7 +442,8 @@ Routine ButtonRandomUnlock::IRoulette(std::vector<Ref<ShopItemButton>> candidate
     co_await Wait(0.25f);
     page = currentPage.get();
     if (page) {
-        if (RectTransform* bg = page->ItemContainerBackgroundRectTransform.get()) bg->gameObject().SetActive(false);
+        if (RectTransform* bg = page->ItemContainerBackgroundRectTransform.get())
+            bg->gameObject().SetActive(false);
         if (ui::Canvas* cv = page->PageCanvas.get()) cv->sortingOrder = 103;
         page->CameraPaginationContainerRefresh();
     }

@@ -87,7 +87,8 @@ void UnlockSystem::Awake() {
         if (M_Shop* shop = M_Shop::I())
             for (const ShopItemData& d : shop->CostumeItems())
                 if (!d.IsDefault) shopItemDatas.push_back(d);
-    if (!canvasRectTransform && UnlockCanvas) canvasRectTransform = UnlockCanvas->GetComponent<RectTransform>();
+    if (!canvasRectTransform && UnlockCanvas)
+        canvasRectTransform = UnlockCanvas->GetComponent<RectTransform>();
     ShowObject(UnlockCanvas, false);
 }
 
@@ -219,8 +220,10 @@ void UnlockSystem::Open(bool isLoseIt) {
     const float stored = PlayerPrefs::GetFloat("UnlockSliderValue", 0.0f);
 
     if (page_ == PageType::Complete) {
-        if (ui::AspectRatioFitter* a = ProggressComplatedContainer_AspectRatioFitter.get()) a->aspectRatio = Aspect(icon);
-        if (ui::Slider* s = ComplatedUnlockSlider.get()) SliderTween(*s, ComplatedUnlockSliderText, stored, 1, 1.0f);
+        if (ui::AspectRatioFitter* a = ProggressComplatedContainer_AspectRatioFitter.get())
+            a->aspectRatio = Aspect(icon);
+        if (ui::Slider* s = ComplatedUnlockSlider.get())
+            SliderTween(*s, ComplatedUnlockSliderText, stored, 1, 1.0f);
         if (ui::RawImage* img = ProggressComplatedContainer_SeletedSkinImage.get()) {
             img->texture = icon;
             img->color = Color(1, 1, 1, 0);
@@ -240,8 +243,9 @@ void UnlockSystem::Open(bool isLoseIt) {
         ShowObject(ProggressContainerPreRewardedContainer, true);
         ShowObject(ProggressContainerPostRewardedContainer, false);
         float toStore = 0;
-        ui::RawImage* last =
-            ProggressContainer_SeletedSkinImages.empty() ? nullptr : ProggressContainer_SeletedSkinImages.back().get();
+        ui::RawImage* last = ProggressContainer_SeletedSkinImages.empty()
+                                 ? nullptr
+                                 : ProggressContainer_SeletedSkinImages.back().get();
         if (isLoseIt) {
             if (last) last->color = Color(1, 1, 1, 1);
             if (ui::Slider* s = UnlockSlider.get()) s->SetValueWithoutNotify(1);
@@ -253,7 +257,8 @@ void UnlockSystem::Open(bool isLoseIt) {
             toStore = currentProgressPercent;
         }
         PlayerPrefs::SetFloat("UnlockSliderValue", toStore);
-        if (ui::AspectRatioFitter* a = ProggressContainer_AspectRatioFitter.get()) a->aspectRatio = Aspect(icon);
+        if (ui::AspectRatioFitter* a = ProggressContainer_AspectRatioFitter.get())
+            a->aspectRatio = Aspect(icon);
         for (auto& img : ProggressContainer_SeletedSkinImages)
             if (img) img->texture = icon;
         StartNeedle(MultiplierSlider, ClaimButtonText, MultiplierSliderAnimation);
@@ -298,7 +303,8 @@ void UnlockSystem::ClaimWatched(const Ref<ui::Text>& rewardText, const Ref<GameO
             Ref<ui::Text> tx = rewardText;
             Tweens::Value<float>([R] { return static_cast<float>(R); },
                                  [tx](float v) {
-                                     if (ui::Text* x = tx.get()) x->text = "+" + std::to_string(static_cast<int>(v));
+                                     if (ui::Text* x = tx.get())
+                                         x->text = "+" + std::to_string(static_cast<int>(v));
                                  },
                                  static_cast<float>(R * m), 2.0f)
                 .SetTarget(&t->gameObject());
@@ -323,7 +329,8 @@ void UnlockSystem::ClaimWatched(const Ref<ui::Text>& rewardText, const Ref<GameO
 void UnlockSystem::ClaimSkinRewardedWatched() {
     if (selectedShopItemID >= 0) {
         SCPage* page = nullptr;
-        if (M_Shop* shop = M_Shop::I(); shop && shop->CurrentSCPages.size() > 1) page = shop->CurrentSCPages[1].get();
+        if (M_Shop* shop = M_Shop::I(); shop && shop->CurrentSCPages.size() > 1)
+            page = shop->CurrentSCPages[1].get();
         if (page) {
             page->DeselectEquipped();
             page->SetSelectedItemIndex(selectedShopItemID);
@@ -335,8 +342,9 @@ void UnlockSystem::ClaimSkinRewardedWatched() {
             // No shop in this scene (the battle's win path): the same flags, straight to the store.
             ShopItemStore::Equip(CostumePageKey, selectedShopItemID);
             ShopItemStore::SetIsOpen(CostumePageKey, selectedShopItemID, true);
-            ShopItemStore::SetWatchedRVCount(CostumePageKey, selectedShopItemID,
-                                             ShopItemStore::WatchedRVCount(CostumePageKey, selectedShopItemID) + 1);
+            ShopItemStore::SetWatchedRVCount(
+                CostumePageKey, selectedShopItemID,
+                ShopItemStore::WatchedRVCount(CostumePageKey, selectedShopItemID) + 1);
         }
     }
     Open(true);

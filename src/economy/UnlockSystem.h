@@ -93,9 +93,10 @@ protected:
 
 private:
     void ClaimWatched(const platform::Ref<platform::ui::Text>& rewardText,
-                      const platform::Ref<platform::GameObject>& pre, const platform::Ref<platform::GameObject>& post);
-    void StartNeedle(const platform::Ref<platform::ui::Slider>& slider, const platform::Ref<platform::ui::Text>& text,
-                     platform::Tween& handle);
+                      const platform::Ref<platform::GameObject>& pre,
+                      const platform::Ref<platform::GameObject>& post);
+    void StartNeedle(const platform::Ref<platform::ui::Slider>& slider,
+                     const platform::Ref<platform::ui::Text>& text, platform::Tween& handle);
     void StopNeedles();
     int Reward() const { return RewardMoneys.empty() ? 0 : RewardMoneys[0]; }
 

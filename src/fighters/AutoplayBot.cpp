@@ -481,6 +481,9 @@ void AutoplayBot::Decide(Hero& hero, Level& level) {
         goal_ = Goal::None;
     }
 
+    // A rival inside one of the hero's ranges is under its archers: a bump spills its stack
+    // there, and it stays to gather it up while the arrows keep coming.
+    if (carried <= kGuardCarry && PickGuard(hero, level)) return;
     // Under a rival castle's archers the hero gets out first, unless it is pouring there.
     if (goal_ != Goal::Capture && goal_ != Goal::Deliver && !hero.isShieldpBuffed)
         if (Vector3 out; RivalRangeExit(hero, out)) {
@@ -498,9 +501,6 @@ void AutoplayBot::Decide(Hero& hero, Level& level) {
             SetGoal(Goal::Throw, p, 1.0f);
             return;
         }
-    // A rival inside one of the hero's ranges is under its archers: a bump spills its stack
-    // there, and it stays to gather it up while the arrows keep coming.
-    if (carried <= kGuardCarry && PickGuard(hero, level)) return;
     Vector3 away;
     if (Threatened(hero, away)) {
         goalObject_ = nullptr;

@@ -322,17 +322,24 @@ TEST(HalfTime, SkippedForTheBattleWithoutAnAdvert) {
 // An outcome during half time ends the break at play speed; the banner's fade does not
 // bring the slow motion back afterwards.
 TEST(HalfTime, AnOutcomeEndsTheBreakAtPlaySpeed) {
-    Battle b(AB::Halftime, 20, 1.0 / 60.0);
-    b.Begin();
-    ASSERT_TRUE(b.StepUntil([&] { return b.banner->timeisUp; }, 20000));
-    b.gm->LooseGame();  // before the fade has ended
-    EXPECT_FLOAT_EQ(b.timeScale(), 1.1f);
-    b.StepSeconds(1);
-    EXPECT_FLOAT_EQ(b.timeScale(), 1.1f);
-    EXPECT_FALSE(b.banner->IsRunning());
-    b.Tap();
-    b.Step(3);
-    EXPECT_TRUE(b.sdk.interstitials.empty());
+    for (bool timeUp : {false, true}) {
+        SCOPED_TRACE(timeUp ? "time up" : "loss");
+        Battle b(AB::Halftime, 20, 1.0 / 60.0);
+        b.Begin();
+        ASSERT_TRUE(b.StepUntil([&] { return b.banner->timeisUp; }, 20000));
+        // Before the fade has ended.
+        if (timeUp)
+            b.gm->TimeIsUp();
+        else
+            b.gm->LooseGame();
+        EXPECT_FLOAT_EQ(b.timeScale(), 1.1f);
+        b.StepSeconds(1);
+        EXPECT_FLOAT_EQ(b.timeScale(), 1.1f);
+        EXPECT_FALSE(b.banner->IsRunning());
+        b.Tap();
+        b.Step(3);
+        EXPECT_TRUE(b.sdk.interstitials.empty());
+    }
 }
 
 TEST(MidBattleAdvert, OfferedAfter45SecondsOnly) {

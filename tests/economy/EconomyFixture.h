@@ -40,7 +40,8 @@ class ShopWorld {
 public:
     using RectTransform = platform::ui::RectTransform;
 
-    explicit ShopWorld(platform::sdk::AdsMode ads = platform::sdk::AdsMode::Watch, int level = 1, int money = 0) {
+    explicit ShopWorld(platform::sdk::AdsMode ads = platform::sdk::AdsMode::Watch, int level = 1,
+                       int money = 0) {
         world = std::make_unique<platform::test::TestWorld>();
         prefs = std::make_unique<platform::Preferences>(world->dataDir() / "prefs.sqlite");
         platform::PlayerPrefs::Use(prefs.get());
@@ -155,12 +156,14 @@ public:
         shop->ShopCamera = cam;
         shop->NotificationContainer = notes->GetComponent<RectTransform>();
         shop->ScatteredMoneyArea = coins->GetComponent<RectTransform>();
-        shop->ScatteredMoneyPrefab = platform::Prefab("Coin", [](platform::GameObject& g) {
-            g.AddComponent<RectTransform>();
-        });
+        shop->ScatteredMoneyPrefab =
+            platform::Prefab("Coin", [](platform::GameObject& g) { g.AddComponent<RectTransform>(); });
         shop->ShopNotificationPrefab = platform::Prefab("Note", [this](platform::GameObject& g) {
             g.AddComponent<RectTransform>();
-            g.AddComponent<ShopNotification>();
+            auto* n = g.AddComponent<ShopNotification>();
+            auto* text = platform::GameObject::Create("NoteText", &g.transform());
+            text->AddComponent<RectTransform>();
+            n->NotificationText = text->AddComponent<platform::ui::Text>();
             ++notices;
         });
         shop->SCPagePrefab = platform::Prefab("Page", [](platform::GameObject& g) {
@@ -205,31 +208,34 @@ public:
             b->ActivationLevelNumberInfoContainer = part("LevelHint");
             b->RewarderInfoContainer = part("Videos");
             b->MoneyInfoContainer = part("Price");
-            b->ActivationLevelNumberInfoText = part("LevelText")->gameObject().AddComponent<platform::ui::Text>();
+            b->ActivationLevelNumberInfoText =
+                part("LevelText")->gameObject().AddComponent<platform::ui::Text>();
             b->RewardedWatchStatusText = part("VideoText")->gameObject().AddComponent<platform::ui::Text>();
             b->MoneyText = part("PriceText")->gameObject().AddComponent<platform::ui::Text>();
             b->NameText = part("Name")->gameObject().AddComponent<platform::ui::Text>();
             for (auto* img : {&b->IconImage, &b->IconShadowImage, &b->IconBlackImage}) {
-                auto* p = platform::GameObject::Create("IconPart", &b->IconContainer->gameObject().transform());
+                auto* p =
+                    platform::GameObject::Create("IconPart", &b->IconContainer->gameObject().transform());
                 p->AddComponent<RectTransform>();
                 *img = p->AddComponent<platform::ui::RawImage>();
             }
         });
-        shop->RandomUnlockAndRWMoneyContainerPrefab = platform::Prefab("Strip", [randomPrices](platform::GameObject& g) {
-            g.AddComponent<RectTransform>()->SetSizeDelta({1080, 130});
-            auto* r = platform::GameObject::Create("RandomUnlock", &g.transform());
-            r->AddComponent<RectTransform>();
-            auto* button = r->AddComponent<platform::ui::Button>();
-            auto* ru = r->AddComponent<ButtonRandomUnlock>();
-            ru->CurrentButton = button;
-            ru->PurchaseMoneys = randomPrices;
-            auto* f = platform::GameObject::Create("FreeMoney", &g.transform());
-            f->AddComponent<RectTransform>();
-            auto* fb = f->AddComponent<platform::ui::Button>();
-            auto* fm = f->AddComponent<ButtonFreeMoney>();
-            fm->CurrentButton = fb;
-            fm->RewardMoney = 150;
-        });
+        shop->RandomUnlockAndRWMoneyContainerPrefab =
+            platform::Prefab("Strip", [randomPrices](platform::GameObject& g) {
+                g.AddComponent<RectTransform>()->SetSizeDelta({1080, 130});
+                auto* r = platform::GameObject::Create("RandomUnlock", &g.transform());
+                r->AddComponent<RectTransform>();
+                auto* button = r->AddComponent<platform::ui::Button>();
+                auto* ru = r->AddComponent<ButtonRandomUnlock>();
+                ru->CurrentButton = button;
+                ru->PurchaseMoneys = randomPrices;
+                auto* f = platform::GameObject::Create("FreeMoney", &g.transform());
+                f->AddComponent<RectTransform>();
+                auto* fb = f->AddComponent<platform::ui::Button>();
+                auto* fm = f->AddComponent<ButtonFreeMoney>();
+                fm->CurrentButton = fb;
+                fm->RewardMoney = 150;
+            });
         shopObject->SetActive(true);
         world->Step();
         shop->Open();
@@ -241,6 +247,13 @@ public:
     ShopItemButton& Button(M_Shop& shop, size_t page, int id) { return *Page(shop, page).ButtonById(id); }
     static bool Shown(const platform::Ref<RectTransform>& r) { return r && r->gameObject().activeSelf(); }
     int Money() const { return users->UserData.Progress.Money; }
+    // The text of the newest notice still up, empty when none is.
+    std::string LastNotice(M_Shop& shop) const {
+        const auto& notes = shop.NotificationContainer->transform().children();
+        if (notes.empty()) return {};
+        auto* n = notes.back()->gameObject().GetComponent<ShopNotification>();
+        return n && n->NotificationText ? n->NotificationText->text : std::string();
+    }
     void Seconds(double s) { world->StepSeconds(s); }
 
     std::unique_ptr<platform::test::TestWorld> world;

@@ -15,18 +15,20 @@ protected:
     M_Shop* shop = nullptr;
     ButtonRandomUnlock* random = nullptr;
     void SetUp() override {
-        shop = &w.Shop({ShopWorld::Category(kHats,
-                                            {ShopWorld::Item(0, ButtonType::Money, -1, -1, 0),
-                                             ShopWorld::Item(1, ButtonType::Random), ShopWorld::Item(2, ButtonType::Random),
-                                             ShopWorld::Item(3, ButtonType::Money, -1, -1, 400)},
-                                            true)},
-                       {100, 200, 500});
+        shop = &w.Shop(
+            {ShopWorld::Category(
+                kHats,
+                {ShopWorld::Item(0, ButtonType::Money, -1, -1, 0), ShopWorld::Item(1, ButtonType::Random),
+                 ShopWorld::Item(2, ButtonType::Random), ShopWorld::Item(3, ButtonType::Money, -1, -1, 400)},
+                true)},
+            {100, 200, 500});
         random = w.Page(*shop, 0).GetComponentInChildren<ButtonRandomUnlock>();
         ASSERT_NE(random, nullptr);
     }
     int Owned() {
         int n = 0;
-        for (int id : {1, 2, 3}) n += PlayerPrefs::GetInt("IsOpen_ShopCategoryData00_" + std::to_string(id), 0);
+        for (int id : {1, 2, 3})
+            n += PlayerPrefs::GetInt("IsOpen_ShopCategoryData00_" + std::to_string(id), 0);
         return n;
     }
 };
@@ -106,7 +108,8 @@ TEST_F(RandomUnlock, NoChargeWithoutCoinsOrAnythingLeftToWin) {
 TEST(FreeMoney, PaysForAWatchedVideoOnly) {
     for (AdsMode mode : {AdsMode::Watch, AdsMode::Skip, AdsMode::None}) {
         ShopWorld w(mode, 1, 10);
-        M_Shop& shop = w.Shop({ShopWorld::Category(kHats, {ShopWorld::Item(0, ButtonType::Money, -1, -1, 0)}, true)});
+        M_Shop& shop =
+            w.Shop({ShopWorld::Category(kHats, {ShopWorld::Item(0, ButtonType::Money, -1, -1, 0)}, true)});
         auto* free = w.Page(shop, 0).GetComponentInChildren<ButtonFreeMoney>();
         ASSERT_NE(free, nullptr);
         EXPECT_EQ(free->CurrentButton->interactable, mode != AdsMode::None);

@@ -24,26 +24,30 @@ struct StateCase {
 TEST(ShopItemButton, StateFollowsKindLevelVideosAndStoredFlags) {
     using T = ButtonType;
     const StateCase cases[] = {
-        {"random, nothing stored", ShopWorld::Item(5, T::Random), 1, 0, false, false, false, ButtonStatus::Locked},
+        {"random, nothing stored", ShopWorld::Item(5, T::Random), 1, 0, false, false, false,
+         ButtonStatus::Locked},
         {"random, unlocked", ShopWorld::Item(5, T::Random), 1, 0, true, false, false, ButtonStatus::Opened},
         {"random, equipped", ShopWorld::Item(5, T::Random), 1, 0, true, false, true, ButtonStatus::Selected},
-        {"level not reached", ShopWorld::Item(5, T::LevelNumber, 3, 1), 3, 0, false, false, false, ButtonStatus::Locked},
+        {"level not reached", ShopWorld::Item(5, T::LevelNumber, 3, 1), 3, 0, false, false, false,
+         ButtonStatus::Locked},
         {"level reached, video owed", ShopWorld::Item(5, T::LevelNumber, 3, 1), 4, 0, false, false, false,
          ButtonStatus::ReadyForRV},
         {"level reached, video watched", ShopWorld::Item(5, T::LevelNumber, 3, 1), 4, 1, false, false, false,
          ButtonStatus::Opened},
-        {"level reached, no videos asked (-1)", ShopWorld::Item(5, T::LevelNumber, 3, -1), 4, 0, false, false, false,
-         ButtonStatus::Opened},
-        {"level item claimed early keeps its unlock", ShopWorld::Item(5, T::LevelNumber, 3, 1), 2, 1, true, false,
+        {"level reached, no videos asked (-1)", ShopWorld::Item(5, T::LevelNumber, 3, -1), 4, 0, false, false,
          false, ButtonStatus::Opened},
+        {"level item claimed early keeps its unlock", ShopWorld::Item(5, T::LevelNumber, 3, 1), 2, 1, true,
+         false, false, ButtonStatus::Opened},
         {"rewarded, 2 of 3", ShopWorld::Item(5, T::Rewarded, -1, 3), 1, 2, false, false, false,
          ButtonStatus::ReadyForRV},
-        {"rewarded, 3 of 3", ShopWorld::Item(5, T::Rewarded, -1, 3), 1, 3, false, false, false, ButtonStatus::Opened},
-        {"rewarded won by random unlock, then another equipped", ShopWorld::Item(5, T::Rewarded, -1, 3), 1, 0, true,
-         false, false, ButtonStatus::Opened},
+        {"rewarded, 3 of 3", ShopWorld::Item(5, T::Rewarded, -1, 3), 1, 3, false, false, false,
+         ButtonStatus::Opened},
+        {"rewarded won by random unlock, then another equipped", ShopWorld::Item(5, T::Rewarded, -1, 3), 1, 0,
+         true, false, false, ButtonStatus::Opened},
         {"money, not bought", ShopWorld::Item(5, T::Money, -1, -1, 300), 1, 0, false, false, false,
          ButtonStatus::Locked},
-        {"money, bought", ShopWorld::Item(5, T::Money, -1, -1, 300), 1, 0, true, true, false, ButtonStatus::Opened},
+        {"money, bought", ShopWorld::Item(5, T::Money, -1, -1, 300), 1, 0, true, true, false,
+         ButtonStatus::Opened},
         {"money won by random unlock", ShopWorld::Item(5, T::Money, -1, -1, 300), 1, 0, true, false, false,
          ButtonStatus::Opened},
     };
@@ -55,9 +59,10 @@ TEST(ShopItemButton, StateFollowsKindLevelVideosAndStoredFlags) {
         if (c.isOpen) PlayerPrefs::SetInt("IsOpen_" + page + "_5", 1);
         if (c.isSold) PlayerPrefs::SetInt("IsSold_" + page + "_5", 1);
         if (c.equipped) PlayerPrefs::SetInt(page, 5);
-        M_Shop& shop = w.Shop({ShopWorld::Category(kHats, {ShopWorld::Item(0, ButtonType::Money, -1, -1, 0)}),
-                               ShopWorld::Category(kCostumes, {ShopWorld::Item(0, ButtonType::LevelNumber, 0, 1, -1, true),
-                                                               c.item})});
+        M_Shop& shop =
+            w.Shop({ShopWorld::Category(kHats, {ShopWorld::Item(0, ButtonType::Money, -1, -1, 0)}),
+                    ShopWorld::Category(
+                        kCostumes, {ShopWorld::Item(0, ButtonType::LevelNumber, 0, 1, -1, true), c.item})});
         EXPECT_EQ(w.Button(shop, 1, 5).CurrentButtonStatus, c.expected);
     }
 }
@@ -65,10 +70,11 @@ TEST(ShopItemButton, StateFollowsKindLevelVideosAndStoredFlags) {
 TEST(ShopItemButton, FreshInstallEquipsItemZeroOfEveryPage) {
     ShopWorld w;
     EXPECT_FALSE(PlayerPrefs::HasKey(kHats));
-    M_Shop& shop = w.Shop({ShopWorld::Category(kHats, {ShopWorld::Item(0, ButtonType::Rewarded, -1, 2),
-                                                       ShopWorld::Item(1, ButtonType::Money, -1, -1, 100)}),
-                           ShopWorld::Category(kCostumes, {ShopWorld::Item(0, ButtonType::LevelNumber, 0, 1, -1, true),
-                                                           ShopWorld::Item(1, ButtonType::LevelNumber, 2, 1)})});
+    M_Shop& shop =
+        w.Shop({ShopWorld::Category(kHats, {ShopWorld::Item(0, ButtonType::Rewarded, -1, 2),
+                                            ShopWorld::Item(1, ButtonType::Money, -1, -1, 100)}),
+                ShopWorld::Category(kCostumes, {ShopWorld::Item(0, ButtonType::LevelNumber, 0, 1, -1, true),
+                                                ShopWorld::Item(1, ButtonType::LevelNumber, 2, 1)})});
     for (const char* key : {kHats, kCostumes}) EXPECT_EQ(PlayerPrefs::GetInt(key, -1), 0) << key;
     for (size_t p : {0u, 1u}) {
         ShopItemButton& zero = w.Button(shop, p, 0);
@@ -86,12 +92,13 @@ TEST(ShopItemButton, FreshInstallEquipsItemZeroOfEveryPage) {
 
 TEST(ShopItemButton, EachStateShowsItsParts) {
     ShopWorld w(AdsMode::Watch, 1);
-    M_Shop& shop = w.Shop({ShopWorld::Category(kHats, {ShopWorld::Item(0, ButtonType::Money, -1, -1, 0),
-                                                       ShopWorld::Item(1, ButtonType::Random),
-                                                       ShopWorld::Item(2, ButtonType::Money, -1, -1, 250),
-                                                       ShopWorld::Item(3, ButtonType::Rewarded, -1, 2)}),
-                           ShopWorld::Category(kCostumes, {ShopWorld::Item(0, ButtonType::LevelNumber, 0, 1, -1, true),
-                                                           ShopWorld::Item(4, ButtonType::LevelNumber, 6, 1)})});
+    M_Shop& shop =
+        w.Shop({ShopWorld::Category(kHats, {ShopWorld::Item(0, ButtonType::Money, -1, -1, 0),
+                                            ShopWorld::Item(1, ButtonType::Random),
+                                            ShopWorld::Item(2, ButtonType::Money, -1, -1, 250),
+                                            ShopWorld::Item(3, ButtonType::Rewarded, -1, 2)}),
+                ShopWorld::Category(kCostumes, {ShopWorld::Item(0, ButtonType::LevelNumber, 0, 1, -1, true),
+                                                ShopWorld::Item(4, ButtonType::LevelNumber, 6, 1)})});
     ShopItemButton& random = w.Button(shop, 0, 1);
     EXPECT_TRUE(ShopWorld::Shown(random.QuestionMarkContainer));
     EXPECT_FALSE(ShopWorld::Shown(random.IconContainer));
@@ -109,7 +116,36 @@ TEST(ShopItemButton, EachStateShowsItsParts) {
     EXPECT_TRUE(ShopWorld::Shown(level.ActivationLevelNumberInfoContainer));
     EXPECT_EQ(level.ActivationLevelNumberInfoText->text, "6");
     EXPECT_FALSE(ShopWorld::Shown(level.IconContainer));
-    for (ShopItemButton* b : {&random, &money, &video, &level}) EXPECT_FALSE(b->NameText->gameObject().activeSelf());
+    for (ShopItemButton* b : {&random, &money, &video, &level})
+        EXPECT_FALSE(b->NameText->gameObject().activeSelf());
+}
+
+TEST(ShopItemButton, PressesThatCannotUnlockSayWhyAndFreeTheLock) {
+    ShopWorld w(AdsMode::Watch, 1);
+    M_Shop& shop =
+        w.Shop({ShopWorld::Category(kHats, {ShopWorld::Item(0, ButtonType::Money, -1, -1, 0),
+                                            ShopWorld::Item(1, ButtonType::Random)}),
+                ShopWorld::Category(kCostumes, {ShopWorld::Item(0, ButtonType::LevelNumber, 0, 1, -1, true),
+                                                ShopWorld::Item(2, ButtonType::LevelNumber, 4, 1)})});
+    struct Case {
+        size_t page;
+        int id;
+        const char* notice;
+    } cases[] = {{0, 1, "Press random unlock button"}, {1, 2, "Available at Level 4"}, {0, 0, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.notice);
+        const int before = w.notices;
+        w.Button(shop, c.page, c.id).CurrentButton->Press();
+        EXPECT_FALSE(M_Shop::ButtonsLocked);
+        EXPECT_EQ(w.notices - before, *c.notice ? 1 : 0);  // the equipped item says nothing
+        if (*c.notice) {
+            EXPECT_EQ(w.LastNotice(shop), c.notice);
+        }
+    }
+    EXPECT_EQ(PlayerPrefs::GetInt(kHats, -1), 0);
+    // The notice rises, fades and goes.
+    w.Seconds(2.0);
+    EXPECT_TRUE(shop.NotificationContainer->transform().children().empty());
 }
 
 TEST(ShopItemButton, ItemWithoutIconIsReported) {
@@ -118,7 +154,8 @@ TEST(ShopItemButton, ItemWithoutIconIsReported) {
     ShopItemData bare = ShopWorld::Item(3, ButtonType::Money, -1, -1, 10);
     bare.AssetName = "Hat_03";
     bare.Icon.reset();
-    M_Shop& shop = w.Shop({ShopWorld::Category(kHats, {ShopWorld::Item(0, ButtonType::Money, -1, -1, 0), bare})});
+    M_Shop& shop =
+        w.Shop({ShopWorld::Category(kHats, {ShopWorld::Item(0, ButtonType::Money, -1, -1, 0), bare})});
     EXPECT_TRUE(log.Contains("Hat_03 objesinde icon boş"));
     // Left with id 0 and no kind, like the data it came from.
     EXPECT_EQ(w.Page(shop, 0).ShopItemButtons.back()->Id, 0);
@@ -203,8 +240,9 @@ TEST(ShopItemButton, RewardedItemCountsVideosThenEquipsOnTheLast) {
 TEST(ShopItemButton, UnwatchedOrMissingVideoChangesNothing) {
     for (AdsMode mode : {AdsMode::Skip, AdsMode::None}) {
         ShopWorld w(mode);
-        M_Shop& shop = w.Shop({ShopWorld::Category(kHats, {ShopWorld::Item(0, ButtonType::Money, -1, -1, 0),
-                                                           ShopWorld::Item(1, ButtonType::Rewarded, -1, 2)})});
+        M_Shop& shop =
+            w.Shop({ShopWorld::Category(kHats, {ShopWorld::Item(0, ButtonType::Money, -1, -1, 0),
+                                                ShopWorld::Item(1, ButtonType::Rewarded, -1, 2)})});
         ShopItemButton& b = w.Button(shop, 0, 1);
         b.CurrentButton->Press();
         w.world->Step(3);
@@ -218,8 +256,9 @@ TEST(ShopItemButton, UnwatchedOrMissingVideoChangesNothing) {
 TEST(ShopItemButton, PressLockDoesNotOutliveTheShop) {
     ShopWorld w(AdsMode::Watch, 1, 500);
     {
-        M_Shop& shop = w.Shop({ShopWorld::Category(kHats, {ShopWorld::Item(0, ButtonType::Money, -1, -1, 0),
-                                                           ShopWorld::Item(1, ButtonType::Money, -1, -1, 100)})});
+        M_Shop& shop =
+            w.Shop({ShopWorld::Category(kHats, {ShopWorld::Item(0, ButtonType::Money, -1, -1, 0),
+                                                ShopWorld::Item(1, ButtonType::Money, -1, -1, 100)})});
         w.Button(shop, 0, 1).CurrentButton->Press();
         ASSERT_TRUE(M_Shop::ButtonsLocked);
         // The scene goes while the purchase still shakes.

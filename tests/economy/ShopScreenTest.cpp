@@ -14,10 +14,11 @@ namespace {
 std::vector<ShopCategoryData> ThreePages() {
     std::vector<ShopCategoryData> out;
     for (const char* key : {"ShopCategoryData00", "ShopCategoryData01", "ShopCategoryData02"})
-        out.push_back(ShopWorld::Category(key,
-                                          {ShopWorld::Item(0, ButtonType::Money, 0, -1, 0),
-                                           ShopWorld::Item(1, ButtonType::Random), ShopWorld::Item(2, ButtonType::Random)},
-                                          true));
+        out.push_back(ShopWorld::Category(
+            key,
+            {ShopWorld::Item(0, ButtonType::Money, 0, -1, 0), ShopWorld::Item(1, ButtonType::Random),
+             ShopWorld::Item(2, ButtonType::Random)},
+            true));
     return out;
 }
 
@@ -77,7 +78,8 @@ TEST(ShopScreen, PreviewSpotsSitTwoViewWidthsApartAndTheCameraFollowsTheScroll) 
 
 TEST(ShopScreen, OnePageKeepsTheCameraOnItsOnlySpot) {
     ShopWorld w;
-    M_Shop& shop = w.Shop({ShopWorld::Category("ShopCategoryData00", {ShopWorld::Item(0, ButtonType::Money, 0, -1, 0)})});
+    M_Shop& shop = w.Shop(
+        {ShopWorld::Category("ShopCategoryData00", {ShopWorld::Item(0, ButtonType::Money, 0, -1, 0)})});
     shop.ScrollRectValueChanged();
     const float x = shop.ShopCamera->transform().localPosition().x;
     EXPECT_TRUE(std::isfinite(x));
@@ -93,8 +95,8 @@ TEST(ShopScreen, SpendsCountDownWithoutCoinsAndGainsFlyAtMostAHundred) {
     } cases[] = {{500, 300, 0}, {0, 250, 100}, {10, 17, 7}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.A) + " -> " + std::to_string(c.B));
-        EXPECT_EQ(CoinScatter::Scatter(shop.ScatteredMoneyPrefab, shop.ScatteredMoneyArea.get(), counter, c.A, c.B,
-                                       {0, 0}),
+        EXPECT_EQ(CoinScatter::Scatter(shop.ScatteredMoneyPrefab, shop.ScatteredMoneyArea.get(), counter, c.A,
+                                       c.B, {0, 0}),
                   c.coins);
     }
     shop.MoneyCounterAnimation(500, 300, {0, 0, 0});

@@ -26,13 +26,10 @@ TEST(UnlockSystem, FindsTheSkinFromTheLevelsWon) {
         int index;
         float percent;
     } cases[] = {
-        {0, UnlockSystem::PageType::Progress, 0, 0.0f},
-        {1, UnlockSystem::PageType::Progress, 0, 0.5f},
-        {4, UnlockSystem::PageType::Progress, 1, 2.0f / 3.0f},
-        {5, UnlockSystem::PageType::Complete, 1, 1.0f},
+        {0, UnlockSystem::PageType::Progress, 0, 0.0f},        {1, UnlockSystem::PageType::Progress, 0, 0.5f},
+        {4, UnlockSystem::PageType::Progress, 1, 2.0f / 3.0f}, {5, UnlockSystem::PageType::Complete, 1, 1.0f},
         {8, UnlockSystem::PageType::Complete, 2, 1.0f},  // the last skin is earned on its own level
-        {9, UnlockSystem::PageType::Full, -1, 0.0f},
-        {40, UnlockSystem::PageType::Full, -1, 0.0f},
+        {9, UnlockSystem::PageType::Full, -1, 0.0f},           {40, UnlockSystem::PageType::Full, -1, 0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("L = " + std::to_string(c.L));
@@ -45,8 +42,9 @@ TEST(UnlockSystem, FindsTheSkinFromTheLevelsWon) {
 }
 
 TEST(UnlockSystem, NeedleValueGivesTheMultiplier) {
-    const std::pair<float, int> cases[] = {{0.0f, 2}, {0.147f, 2}, {0.148f, 3}, {0.3f, 4}, {0.5f, 5},
-                                           {0.6f, 4}, {0.698f, 3}, {0.848f, 2}, {1.0f, 2}, {-0.01f, 0}, {1.01f, 0}};
+    const std::pair<float, int> cases[] = {{0.0f, 2}, {0.147f, 2}, {0.148f, 3}, {0.3f, 4},
+                                           {0.5f, 5}, {0.6f, 4},   {0.698f, 3}, {0.848f, 2},
+                                           {1.0f, 2}, {-0.01f, 0}, {1.01f, 0}};
     for (auto [v, m] : cases) EXPECT_EQ(UnlockSystem::MultiplierFor(v), m) << v;
 }
 

@@ -146,6 +146,29 @@ TEST_F(BotPlays, ItLeavesTheRangeOfARivalsCastle) {
     EXPECT_LT(level->ActiveBlocks.size(), before);
 }
 
+// Where bricks can be thrown, the bot spends them on a rival close by, not on one far off
+// (a brick flies straight at where the rival stood).
+TEST_F(BotPlays, ItThrowsAtARivalCloseByOnly) {
+    SetVariant(AB::ShootingBricks);
+    Build(11);
+    Enemy* rival = MakeRival("Rival", {0, 0, 4});
+    Start();
+    rival->agent->SetEnabled(false);
+    joystick->SetEnabled(false);  // the two stand where they are; only the bot's choice counts
+    while (hero->BackStack.size() < 8) Carry(*hero, 1);
+    struct Case {
+        Vector3 at;
+        bool throws;
+    };
+    for (const Case& c : {Case{{0, 0, 4}, true}, Case{{0, 0, 9}, false}}) {
+        rival->transform().SetPosition(c.at);
+        world.StepSeconds(1.5);  // the hero's target scan starts 1 s into the battle
+        ASSERT_EQ(hero->Targeted.get(), static_cast<IDamageable*>(rival)) << c.at.z;
+        EXPECT_EQ(bot->goal() == AutoplayBot::Goal::Throw, c.throws) << "rival at " << c.at.z << ", goal "
+                                                                     << AutoplayBot::GoalName(bot->goal());
+    }
+}
+
 TEST_F(BotPlays, ItGoesForAPowerUpInReach) {
     Build(9);
     GameObject* g = world.Create("Shield");

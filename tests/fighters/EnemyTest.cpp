@@ -238,6 +238,24 @@ TEST_F(RivalRules, ATakenTargetSendsTheRivalToAnotherBrickUnlessItWalksBack) {
     Block* other = MakeBrick({5, 0, 5});
     hero->Collect(*other->collider, *other);
     EXPECT_EQ(rival->NavTarget.As<Block>(), now);
+
+    // A target the rival turned away from no longer steers it when someone else takes it.
+    Block* former = nullptr;
+    Block* chosen = nullptr;
+    // Seeds that send the rival wandering, until its random pick moves to another brick.
+    for (uint64_t seed = 1; seed < 2000 && (!former || !chosen || chosen == former); ++seed) {
+        if (Random(seed).Range(0, 9999) >= Enemy::WanderChance) continue;
+        Block* picked = MakeBrick({0, 0, 0.5f});
+        Random::Get().Seed(seed);
+        rival->Collect(*picked->collider, *picked);
+        if (!former) former = rival->NavTarget.As<Block>();
+        else chosen = rival->NavTarget.As<Block>();
+    }
+    ASSERT_NE(former, nullptr);
+    ASSERT_NE(chosen, nullptr);
+    ASSERT_NE(chosen, former);
+    hero->Collect(*former->collider, *former);
+    EXPECT_EQ(rival->NavTarget.As<Block>(), chosen);
 }
 
 TEST_F(RivalRules, BricksPooledOrDestroyedAreDroppedFromTheRivalsChoices) {

@@ -223,6 +223,13 @@ TEST_F(Revive, ClosingLeavesTheTimeScaleOfHalfTimeAlone) {
     revive->OpenReviveCanvas();
     revive->CloseReviveCanvas();
     EXPECT_FLOAT_EQ(world.time().timeScale(), GameManager::PlayTimeScale);
+
+    // Closing over the win's slow motion leaves the win routine its own speed.
+    revive->OpenReviveCanvas();
+    gm->GameEnd = true;
+    world.time().SetTimeScale(GameManager::WinSlowMotion);
+    revive->CloseReviveCanvas();
+    EXPECT_FLOAT_EQ(world.time().timeScale(), GameManager::WinSlowMotion);
 }
 
 TEST_F(Revive, ASecondOpeningStartsNoSecondCountdown) {

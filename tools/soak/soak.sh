@@ -127,7 +127,15 @@ for (( r = 0; r < runs; r++ )); do
   want=$(( r < runs - 1 ? perRun : battles - perRun * (runs - 1) ))
   if [ "$status" != 0 ] || [ "$n" -lt "$want" ] || (( a + u + l > 0 )); then
     failedRuns=$(( failedRuns + 1 ))
-    problems+=("run$r (level $level, $variant): exit $status, $n of $want battles, $a address, $u undefined, $l leak reports")
+    case "$status" in
+      0) why="" ;;
+      3) why=" (a battle stalled)" ;;
+      134) why=" (aborted: a sanitizer report?)" ;;
+      137) why=" (killed after $timeoutSeconds s)" ;;
+      *) why="" ;;
+    esac
+    last=$(grep -E '\[(error|critical)\]' "$dir/data/bricksiege.log" 2>/dev/null | tail -1 | sed 's/^\[[^]]*\] //' || true)
+    problems+=("run$r (level $level, $variant): exit $status$why, $n of $want battles, $a address, $u undefined, $l leak reports${last:+; last error: $last}")
   fi
 done
 

@@ -35,7 +35,7 @@ using namespace platform::ui;
 
 namespace {
 constexpr Vector2 kTop{0.5f, 1}, kBottom{0.5f, 0}, kCentre{0.5f, 0.5f}, kLeft{0, 0.5f}, kRight{1, 0.5f};
-constexpr float kBarSpace = 130;   // the main menu's bottom bar stays reachable below the shop
+constexpr float kBarSpace = 130;  // the main menu's bottom bar stays reachable below the shop
 constexpr float kTopBar = 100, kPreview = 300, kToggles = 70;
 constexpr float kPageHeight = 1280 - kBarSpace - kTopBar - kPreview - kToggles;  // 680
 constexpr float kCell = 128, kStrip = 130;
@@ -101,25 +101,25 @@ Prefab ItemButtonPrefab(ShopUiKit kit) {
             return b;
         };
         RectTransform* level = badge("ActivationLevelNumberInfoContainer", Palette::Accent);
-        kit.Label("LevelCaption", ShopUiKit::T(*level), kLeft, {12, 0}, {46, 32}, "LVL", 18, Palette::Text, true,
-                  TextAlign::MiddleLeft);
+        kit.Label("LevelCaption", ShopUiKit::T(*level), kLeft, {12, 0}, {46, 32}, "LVL", 18, Palette::Text,
+                  true, TextAlign::MiddleLeft);
         item->ActivationLevelNumberInfoText =
-            kit.Label("LevelNumber", ShopUiKit::T(*level), kRight, {-12, 0}, {50, 32}, "0", 24, Palette::Text, true,
-                      TextAlign::MiddleRight);
+            kit.Label("LevelNumber", ShopUiKit::T(*level), kRight, {-12, 0}, {50, 32}, "0", 24, Palette::Text,
+                      true, TextAlign::MiddleRight);
         item->ActivationLevelNumberInfoContainer = level;
 
         RectTransform* video = badge("RewarderInfoContainer", Palette::Purple);
         RectTransform* play = kit.Box("PlayIcon", ShopUiKit::T(*video), kLeft, {20, 0}, {22, 22});
         kit.Fill(*play, Palette::Text, ImageShape::Circle);
         kit.Write(*play, "AD", 11, Palette::Purple, true);
-        item->RewardedWatchStatusText =
-            kit.Label("WatchStatus", ShopUiKit::T(*video), kCentre, {12, 0}, {70, 32}, "0/1", 24, Palette::Text, true);
+        item->RewardedWatchStatusText = kit.Label("WatchStatus", ShopUiKit::T(*video), kCentre, {12, 0},
+                                                  {70, 32}, "0/1", 24, Palette::Text, true);
         item->RewarderInfoContainer = video;
 
         RectTransform* money = badge("MoneyInfoContainer", Palette::Shade(Palette::Panel, 0.1f));
         kit.Coin("PriceCoin", ShopUiKit::T(*money), kLeft, {18, 0}, 24);
-        item->MoneyText =
-            kit.Label("Price", ShopUiKit::T(*money), kCentre, {12, 0}, {76, 32}, "0", 24, Palette::Gold, true);
+        item->MoneyText = kit.Label("Price", ShopUiKit::T(*money), kCentre, {12, 0}, {76, 32}, "0", 24,
+                                    Palette::Gold, true);
         item->MoneyInfoContainer = money;
 
         item->NameText = kit.Label("NameText", t, kTop, {0, -6}, {kCell, 24}, "", 16, kInk);
@@ -136,7 +136,8 @@ Prefab PagePrefab(ShopUiKit kit) {
         page->PageCanvas = root.AddComponent<ui::Canvas>();
         Transform* t = &root.transform();
         page->NameText = kit.Label("NameText", t, kTop, {0, -28}, {680, 44}, "", 34, Palette::Text, true);
-        page->DescriptionText = kit.Label("DescriptionText", t, kTop, {0, -66}, {680, 30}, "", 21, Palette::Cream);
+        page->DescriptionText =
+            kit.Label("DescriptionText", t, kTop, {0, -66}, {680, 30}, "", 21, Palette::Cream);
         // Over the titles: while the roulette runs only the grid stands out.
         RectTransform* bg = kit.Full("ItemContainerBackground", t, 8, 8, 0, 0);
         kit.Fill(*bg, Palette::Shade(Palette::Night, -0.45f), ImageShape::Rounded, 24, true);
@@ -216,9 +217,8 @@ Prefab StripPrefab(ShopUiKit kit, const ShopCatalogue& cat) {
         Transform* rf = ShopUiKit::T(*random->gameObject().GetComponent<RectTransform>());
         kit.Label("RandomCaption", rf, kTop, {0, -12}, {300, 40}, "RANDOM UNLOCK", 26, Palette::Text, true);
         kit.Coin("RandomCoin", rf, kBottom, {-46, 18}, 30);
-        ru->PurchaseMoneyText =
-            kit.Label("RandomPrice", rf, kBottom, {20, 16}, {120, 36}, "0", 30, Palette::Text, true,
-                      TextAlign::MiddleLeft);
+        ru->PurchaseMoneyText = kit.Label("RandomPrice", rf, kBottom, {20, 16}, {120, 36}, "0", 30,
+                                          Palette::Text, true, TextAlign::MiddleLeft);
         ui::Button* freeButton =
             kit.Button("FreeMoneyButton", t, kCentre, {170, 0}, {320, 104}, Palette::Purple, "");
         auto* fm = freeButton->gameObject().AddComponent<ButtonFreeMoney>();
@@ -227,9 +227,8 @@ Prefab StripPrefab(ShopUiKit kit, const ShopCatalogue& cat) {
         Transform* ff = ShopUiKit::T(*freeButton->gameObject().GetComponent<RectTransform>());
         kit.Label("FreeCaption", ff, kTop, {0, -12}, {300, 40}, "FREE COINS", 26, Palette::Text, true);
         kit.Coin("FreeCoin", ff, kBottom, {-46, 18}, 30);
-        fm->RewardMoneyText =
-            kit.Label("FreeReward", ff, kBottom, {20, 16}, {120, 36}, "+0", 30, Palette::Text, true,
-                      TextAlign::MiddleLeft);
+        fm->RewardMoneyText = kit.Label("FreeReward", ff, kBottom, {20, 16}, {120, 36}, "+0", 30,
+                                        Palette::Text, true, TextAlign::MiddleLeft);
     });
 }
 
@@ -241,12 +240,13 @@ Prefab NotificationPrefab(ShopUiKit kit) {
         n->NotificationTargetA = kit.Box("NotificationTargetA", t, kCentre, {0, -120}, {10, 10});
         n->NotificationTargetB = kit.Box("NotificationTargetB", t, kCentre, {0, 60}, {10, 10});
         RectTransform* bg = kit.Box("NotificationBackground", t, kCentre, {0, -120}, {560, 96});
-        n->NotificationBackgroundImage = kit.Fill(*bg, Palette::WithAlpha(Palette::Panel, 0.95f), ImageShape::Rounded, 30);
+        n->NotificationBackgroundImage =
+            kit.Fill(*bg, Palette::WithAlpha(Palette::Panel, 0.95f), ImageShape::Rounded, 30);
         RectTransform* mark = kit.Box("Attention", ShopUiKit::T(*bg), kLeft, {52, 0}, {56, 56});
         kit.Fill(*mark, Palette::Bad, ImageShape::Circle);
         n->AttentionText = kit.Write(*mark, "!", 40, Palette::Text, true);
-        n->NotificationText =
-            kit.Label("NotificationText", ShopUiKit::T(*bg), kCentre, {30, 0}, {440, 80}, "", 30, Palette::Text, true);
+        n->NotificationText = kit.Label("NotificationText", ShopUiKit::T(*bg), kCentre, {30, 0}, {440, 80},
+                                        "", 30, Palette::Text, true);
     });
 }
 
@@ -266,7 +266,8 @@ namespace ShopBuilder {
 GameObject* BuildShop(Transform& canvas) {
     ShopUiKit kit(ShopUiKit::ScaleFor(canvas));
     auto cat = ShopContent::Catalogue();
-    if (!M_Money::I() && !GameObject::Find("M_Money")) GameObject::Create("M_Money", &canvas)->AddComponent<M_Money>();
+    if (!M_Money::I() && !GameObject::Find("M_Money"))
+        GameObject::Create("M_Money", &canvas)->AddComponent<M_Money>();
 
     // The panel.
     auto* panelObject = GameObject::Create("ShopCanvas", &canvas);
@@ -293,7 +294,8 @@ GameObject* BuildShop(Transform& canvas) {
     Transform* tt = ShopUiKit::T(*top);
     ui::Button* close = kit.Button("ButtonShopClose", tt, kLeft, {56, 0}, {80, 72}, Palette::Bad, "X", 38);
     kit.Label("ShopTitle", tt, kCentre, {-40, 14}, {300, 44}, "SHOP", 40, Palette::Gold, true);
-    Text* levelText = kit.Label("LevelNumberText", tt, kCentre, {-40, -24}, {300, 30}, "Level 0", 22, Palette::Cream);
+    Text* levelText =
+        kit.Label("LevelNumberText", tt, kCentre, {-40, -24}, {300, 30}, "Level 0", 22, Palette::Cream);
     RectTransform* coinPill = kit.Box("CoinPill", tt, kRight, {-120, 0}, {210, 62});
     kit.Fill(*coinPill, Palette::Shade(Palette::Night, 0.2f), ImageShape::Rounded, 31);
     Text* money = kit.Label("TotalMoneyText", ShopUiKit::T(*coinPill), kCentre, {22, 0}, {140, 54}, "0", 34,
@@ -302,7 +304,8 @@ GameObject* BuildShop(Transform& canvas) {
     kit.Coin("CoinIcon", ShopUiKit::T(*money->GetComponent<RectTransform>()), kLeft, {-30, 0}, 46);
 
     // The 3D preview, filmed by its own camera into a texture.
-    RectTransform* frame = kit.Box("PreviewFrame", b, {0.5f, 1}, {0.5f, 1}, {0, -kTopBar - 6}, {690, kPreview - 12});
+    RectTransform* frame =
+        kit.Box("PreviewFrame", b, {0.5f, 1}, {0.5f, 1}, {0, -kTopBar - 6}, {690, kPreview - 12});
     kit.Fill(*frame, Palette::PanelLight, ImageShape::Rounded, 26);
     RectTransform* rawRt = kit.Full("RawImageRenderTexture", ShopUiKit::T(*frame), 8, 8, 8, 8);
     auto* raw = rawRt->gameObject().AddComponent<RawImage>();
@@ -313,8 +316,8 @@ GameObject* BuildShop(Transform& canvas) {
     raw->texture = target;
 
     // Toggles of the pages.
-    RectTransform* toggleMain =
-        kit.Box("SCPaginationContainerMain", b, {0.5f, 1}, {0.5f, 1}, {0, -kTopBar - kPreview}, {720, kToggles});
+    RectTransform* toggleMain = kit.Box("SCPaginationContainerMain", b, {0.5f, 1}, {0.5f, 1},
+                                        {0, -kTopBar - kPreview}, {720, kToggles});
     RectTransform* toggles = kit.Full("SCPaginationContainer", ShopUiKit::T(*toggleMain));
     auto* row = toggles->gameObject().AddComponent<HorizontalLayoutGroup>();
     row->spacing = kit.S(12);

@@ -61,8 +61,8 @@ Prefab ShopModels::QuestionMark() {
     return Prefab::Register("ShopPreview_QuestionMark", [](GameObject& root) {
         auto mat = ModelMaterials::Shared("ShopMystery", Palette::Muted);
         ModelKit::Part("Crate", &root.transform(), Mesh::Box({0.9f, 0.9f, 0.9f}), {mat});
-        ModelKit::Part("Dot", &root.transform(), Mesh::Sphere(0.12f), {ModelMaterials::Shared("ShopMysteryMark", Palette::Gold)},
-                       {0, -0.25f, -0.5f});
+        ModelKit::Part("Dot", &root.transform(), Mesh::Sphere(0.12f),
+                       {ModelMaterials::Shared("ShopMysteryMark", Palette::Gold)}, {0, -0.25f, -0.5f});
         ModelKit::Part("Hook", &root.transform(), Mesh::Box({0.14f, 0.34f, 0.1f}),
                        {ModelMaterials::Shared("ShopMysteryMark", Palette::Gold)}, {0, 0.1f, -0.5f});
         root.SetLayerRecursively(kPreviewLayer);
@@ -88,7 +88,8 @@ GameObject* ShopModels::Dress(ShopCatalogue& catalogue, GameObject* studioObject
             target->name = item.IconName;
             item.Icon = target;
             const Vector3 spot{static_cast<float>(slot++) * 8.0f, 0, 0};
-            GameObject* model = Instantiate(Preview(item.Model, item.Id, kIconLayer), &studioObject->transform());
+            GameObject* model =
+                Instantiate(Preview(item.Model, item.Id, kIconLayer), &studioObject->transform());
             model->transform().SetLocalPosition(spot);
             model->transform().SetLocalEulerAngles({8, 200, 0});
             auto* eye = GameObject::Create("IconCamera_" + item.IconName, &studioObject->transform());

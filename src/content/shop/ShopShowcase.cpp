@@ -41,10 +41,10 @@ UserDataManager* Users() {
 // Opens what the scene shows once it is live.
 class ShowcaseOpener : public Component {
 public:
-    int page = -1;          // shop page, or -1 for the unlock panel
-    int levelsWon = 0;      // unlock panel: sets the level before opening
+    int page = -1;      // shop page, or -1 for the unlock panel
+    int levelsWon = 0;  // unlock panel: sets the level before opening
     int framesLeft = 2;
-    std::string press;      // a control pressed a moment after opening
+    std::string press;  // a control pressed a moment after opening
 
 protected:
     void Update() override {
@@ -124,7 +124,8 @@ void ShopShowcase::Register(SceneManager& scenes) {
     scenes.Register("shop_notice", 116, [](SceneBuild& b) {
         b.Step([] { BuildShopShowcase(0, "ShopItem_ShopCategoryData00_4"); });
     });
-    scenes.Register("shop_random", 117, [](SceneBuild& b) { b.Step([] { BuildShopShowcase(0, "random"); }); });
+    scenes.Register("shop_random", 117,
+                    [](SceneBuild& b) { b.Step([] { BuildShopShowcase(0, "random"); }); });
     // Levels won: 3 is on the way to the second skin, 4 has just earned it, 60 is past them all.
     scenes.Register("unlock", 113, [](SceneBuild& b) { b.Step([] { BuildUnlockShowcase(3); }); });
     scenes.Register("unlock_complete", 114, [](SceneBuild& b) { b.Step([] { BuildUnlockShowcase(4); }); });

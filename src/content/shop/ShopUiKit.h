@@ -41,18 +41,18 @@ public:
     RectTransform* Full(const std::string& name, platform::Transform* parent, float left = 0, float right = 0,
                         float top = 0, float bottom = 0) const;
     platform::ui::Image* Fill(RectTransform& rt, const Color& color,
-                              platform::ui::ImageShape shape = platform::ui::ImageShape::Rounded, float radius = 18,
-                              bool catchesTouches = false) const;
+                              platform::ui::ImageShape shape = platform::ui::ImageShape::Rounded,
+                              float radius = 18, bool catchesTouches = false) const;
     platform::ui::Text* Write(RectTransform& rt, const std::string& text, float size, const Color& color,
                               bool bold = false,
                               platform::ui::TextAlign align = platform::ui::TextAlign::Center) const;
-    platform::ui::Text* Label(const std::string& name, platform::Transform* parent, Vector2 anchor, Vector2 pos,
-                              Vector2 size, const std::string& text, float fontSize, const Color& color,
-                              bool bold = false,
+    platform::ui::Text* Label(const std::string& name, platform::Transform* parent, Vector2 anchor,
+                              Vector2 pos, Vector2 size, const std::string& text, float fontSize,
+                              const Color& color, bool bold = false,
                               platform::ui::TextAlign align = platform::ui::TextAlign::Center) const;
     // A chunky button (shadow, face, caption) on an engine button.
-    platform::ui::Button* Button(const std::string& name, platform::Transform* parent, Vector2 anchor, Vector2 pos,
-                                 Vector2 size, const Color& face, const std::string& caption,
+    platform::ui::Button* Button(const std::string& name, platform::Transform* parent, Vector2 anchor,
+                                 Vector2 pos, Vector2 size, const Color& face, const std::string& caption,
                                  float fontSize = 34) const;
     // A coin: rim and face.
     RectTransform* Coin(const std::string& name, platform::Transform* parent, Vector2 anchor, Vector2 pos,

@@ -49,7 +49,9 @@ Slider* Bar(const ShopUiKit& kit, const std::string& name, Transform* parent, Ve
     RectTransform* f = kit.Full(name + "_Fill", ShopUiKit::T(*area));
     kit.Fill(*f, fill, ImageShape::Rounded, size.y / 2 - 4);
     slider->fillRect = f;
-    if (percent) *percent = kit.Write(*kit.Full(name + "_Text", ShopUiKit::T(*rt)), "0%", size.y * 0.62f, Palette::Text, true);
+    if (percent)
+        *percent = kit.Write(*kit.Full(name + "_Text", ShopUiKit::T(*rt)), "0%", size.y * 0.62f,
+                             Palette::Text, true);
     slider->SetValueWithoutNotify(0);
     return slider;
 }
@@ -65,7 +67,7 @@ Slider* Needle(const ShopUiKit& kit, const std::string& name, Transform* parent,
         float from, to;
         int m;
     };
-    const Band bands[] = {{0, 0.148f, 2},     {0.148f, 0.298f, 3}, {0.298f, 0.438f, 4}, {0.438f, 0.558f, 5},
+    const Band bands[] = {{0, 0.148f, 2},      {0.148f, 0.298f, 3}, {0.298f, 0.438f, 4}, {0.438f, 0.558f, 5},
                           {0.558f, 0.698f, 4}, {0.698f, 0.848f, 3}, {0.848f, 1, 2}};
     const Color tones[] = {Palette::Accent, Palette::Good, Palette::Orange, Palette::Bad};
     for (const Band& b : bands) {
@@ -91,7 +93,7 @@ Slider* Needle(const ShopUiKit& kit, const std::string& name, Transform* parent,
 
 // The skin picture: a soft shadow under the icon.
 std::vector<Ref<RawImage>> SkinPicture(const ShopUiKit& kit, const std::string& name, Transform* parent,
-                                        Vector2 pos, float size, AspectRatioFitter** fitter) {
+                                       Vector2 pos, float size, AspectRatioFitter** fitter) {
     RectTransform* disc = kit.Box(name, parent, kCentre, pos, {size, size});
     kit.Fill(*disc, Palette::Shade(Palette::Accent, 0.55f), ImageShape::Circle);
     RectTransform* holder = kit.Full(name + "_Fit", ShopUiKit::T(*disc), 14, 14, 14, 14);
@@ -109,8 +111,9 @@ template <class B>
 B* PanelButton(const ShopUiKit& kit, const std::string& name, Transform* parent, Vector2 pos, Vector2 size,
                const Color& face, const std::string& caption, float delay, Text** label = nullptr) {
     ui::Button* b = kit.Button(name, parent, kCentre, pos, size, face, "", 36);
-    Text* t = kit.Write(*kit.Full(name + "_Caption", ShopUiKit::T(*b->GetComponent<RectTransform>()), 0, 0, 0, 6),
-                        caption, 36, Palette::Text, true);
+    Text* t =
+        kit.Write(*kit.Full(name + "_Caption", ShopUiKit::T(*b->GetComponent<RectTransform>()), 0, 0, 0, 6),
+                  caption, 36, Palette::Text, true);
     if (label) *label = t;
     auto* c = b->gameObject().AddComponent<B>();
     c->CurrentButton = b;
@@ -154,10 +157,10 @@ GameObject* BuildUnlockPanel(Transform& canvas) {
     // Coins, top right; the icon is the counter's first child.
     RectTransform* pill = kit.Box("UnlockCoinPill", p, {1, 1}, {-130, -60}, {220, 66});
     kit.Fill(*pill, Palette::Shade(Palette::Night, 0.15f), ImageShape::Rounded, 33);
-    u->TotalMoneyText = kit.Label("UnlockTotalMoneyText", ShopUiKit::T(*pill), kCentre, {22, 0}, {150, 56}, "0", 36,
-                                  Palette::Text, true, TextAlign::MiddleRight);
-    kit.Coin("UnlockCoinIcon", ShopUiKit::T(*u->TotalMoneyText->GetComponent<RectTransform>()), {0, 0.5f}, {-30, 0},
-             48);
+    u->TotalMoneyText = kit.Label("UnlockTotalMoneyText", ShopUiKit::T(*pill), kCentre, {22, 0}, {150, 56},
+                                  "0", 36, Palette::Text, true, TextAlign::MiddleRight);
+    kit.Coin("UnlockCoinIcon", ShopUiKit::T(*u->TotalMoneyText->GetComponent<RectTransform>()), {0, 0.5f},
+             {-30, 0}, 48);
 
     RectTransform* card = kit.Box("UnlockContainer", p, kCentre, {0, 40}, {660, 900});
     kit.Fill(*card, Palette::Cream, ImageShape::Rounded, 36);
@@ -187,12 +190,13 @@ GameObject* BuildUnlockPanel(Transform& canvas) {
     u->ProggressContainerPreRewardedContainer = pre;
     u->MultiplierSlider = Needle(kit, "MultiplierSlider", &pre->transform(), {0, -170});
     Text* claim = nullptr;
-    PanelButton<ButtonClaim>(kit, "ButtonClaim", &pre->transform(), {0, -258}, {430, 104}, Palette::Purple, "Claim 2x",
-                             0, &claim);
+    PanelButton<ButtonClaim>(kit, "ButtonClaim", &pre->transform(), {0, -258}, {430, 104}, Palette::Purple,
+                             "Claim 2x", 0, &claim);
     u->ClaimButtonText = claim;
     auto* post = GameObject::Create("ProggressContainerPostRewardedContainer", pr);
     post->AddComponent<RectTransform>()->Stretch();
-    kit.Label("Collected", &post->transform(), kCentre, {0, -220}, {560, 60}, "COLLECTED!", 44, Palette::Good, true);
+    kit.Label("Collected", &post->transform(), kCentre, {0, -220}, {560, 60}, "COLLECTED!", 44, Palette::Good,
+              true);
     post->SetActive(false);
     u->ProggressContainerPostRewardedContainer = post;
 
@@ -206,12 +210,13 @@ GameObject* BuildUnlockPanel(Transform& canvas) {
     u->ProggressComplatedContainer_SeletedSkinImage = doneImages.back();
     u->ProggressComplatedContainer_AspectRatioFitter = fit2;
     Text* pct2 = nullptr;
-    u->ComplatedUnlockSlider = Bar(kit, "ComplatedUnlockSlider", dn, {0, -70}, {520, 50}, Palette::Good, &pct2);
+    u->ComplatedUnlockSlider =
+        Bar(kit, "ComplatedUnlockSlider", dn, {0, -70}, {520, 50}, Palette::Good, &pct2);
     u->ComplatedUnlockSliderText = pct2;
-    PanelButton<ButtonClaimSkin>(kit, "ButtonClaimSkin", dn, {0, -170}, {430, 104}, Palette::Purple, "CLAIM SKIN",
-                                 0.3f);
-    PanelButton<ButtonLoseItSkin>(kit, "ButtonLoseItSkin", dn, {0, -262}, {300, 64}, Palette::Muted, "No thanks",
-                                  1.2f);
+    PanelButton<ButtonClaimSkin>(kit, "ButtonClaimSkin", dn, {0, -170}, {430, 104}, Palette::Purple,
+                                 "CLAIM SKIN", 0.3f);
+    PanelButton<ButtonLoseItSkin>(kit, "ButtonLoseItSkin", dn, {0, -262}, {300, 64}, Palette::Muted,
+                                  "No thanks", 1.2f);
     done->gameObject().SetActive(false);
 
     // Every skin earned.
@@ -230,13 +235,13 @@ GameObject* BuildUnlockPanel(Transform& canvas) {
     u->FullProggressContainerPreRewardedContainer = fpre;
     u->FullMultiplierSlider = Needle(kit, "FullMultiplierSlider", &fpre->transform(), {0, -110});
     Text* fclaim = nullptr;
-    PanelButton<ButtonClaimFull>(kit, "ButtonClaimFull", &fpre->transform(), {0, -225}, {430, 104}, Palette::Purple,
-                                 "Claim 2x", 0, &fclaim);
+    PanelButton<ButtonClaimFull>(kit, "ButtonClaimFull", &fpre->transform(), {0, -225}, {430, 104},
+                                 Palette::Purple, "Claim 2x", 0, &fclaim);
     u->FullClaimButtonText = fclaim;
     auto* fpost = GameObject::Create("FullProggressContainerPostRewardedContainer", fl);
     fpost->AddComponent<RectTransform>()->Stretch();
-    kit.Label("FullCollected", &fpost->transform(), kCentre, {0, -160}, {560, 60}, "COLLECTED!", 44, Palette::Good,
-              true);
+    kit.Label("FullCollected", &fpost->transform(), kCentre, {0, -160}, {560, 60}, "COLLECTED!", 44,
+              Palette::Good, true);
     fpost->SetActive(false);
     u->FullProggressContainerPostRewardedContainer = fpost;
     full->gameObject().SetActive(false);
@@ -262,8 +267,10 @@ GameObject* BuildUnlockPanel(Transform& canvas) {
         const char* name;
         Vector2 min, max, pivot, size;
     };
-    for (const Edge& e : {Edge{"Top", {0, 1}, {1, 1}, {0.5f, 1}, {0, w}}, Edge{"Bottom", {0, 0}, {1, 0}, {0.5f, 0}, {0, w}},
-                          Edge{"Left", {0, 0}, {0, 1}, {0, 0.5f}, {w, 0}}, Edge{"Right", {1, 0}, {1, 1}, {1, 0.5f}, {w, 0}}}) {
+    for (const Edge& e :
+         {Edge{"Top", {0, 1}, {1, 1}, {0.5f, 1}, {0, w}}, Edge{"Bottom", {0, 0}, {1, 0}, {0.5f, 0}, {0, w}},
+          Edge{"Left", {0, 0}, {0, 1}, {0, 0.5f}, {w, 0}},
+          Edge{"Right", {1, 0}, {1, 1}, {1, 0.5f}, {w, 0}}}) {
         auto* g = GameObject::Create(std::string("UnlockFocusFrame_") + e.name, ShopUiKit::T(*frame));
         auto* edge = g->AddComponent<RectTransform>();
         edge->SetAnchors(e.min, e.max);

@@ -268,29 +268,46 @@ void WindowDisplay::ReleaseSceneTarget() {
 
 // The drawing time (the 3D view, the interface and the swap, where a software renderer
 // finishes) is kept under 85 % of the frame the engine aims at: a slow average lowers the
-// scale at once in proportion to the pixels to spare, a fast one raises it a step.
+// scale in proportion to the pixels to spare, a fast one raises it a step. A drop that
+// saves under 5 % is undone: a frame bound by its vertices would only lose sharpness.
 void WindowDisplay::AdaptSceneScale(double frameMs) {
     if (!RenderSettings::dynamicResolution) {
         sceneScale_ = 1;
         drawMsAverage_ = -1;
+        msBeforeDrop_ = -1;
         ReleaseSceneTarget();
         return;
     }
+    ++adaptFrames_;
     drawMsAverage_ = drawMsAverage_ < 0 ? frameMs : drawMsAverage_ * 0.9 + frameMs * 0.1;
-    if (++framesSinceScaleChange_ < 20) return;
+    if (++framesSinceScaleChange_ < 30) return;
     Engine* eng = Engine::TryGet();
     const int rate = eng && eng->time().targetFrameRate() > 0 ? eng->time().targetFrameRate() : 60;
     const double budget = 1000.0 / rate;
     const float lowest = std::clamp(RenderSettings::minResolutionScale, 0.25f, 1.0f);
+    if (msBeforeDrop_ > 0) {
+        const bool gained = drawMsAverage_ < msBeforeDrop_ * 0.95;
+        if (!gained) {
+            sceneScale_ = scaleBeforeDrop_;
+            noDropUntil_ = adaptFrames_ + 600;
+        }
+        msBeforeDrop_ = -1;
+        framesSinceScaleChange_ = 0;
+        return;
+    }
     float next = sceneScale_;
-    if (drawMsAverage_ > budget * 0.85) {
+    if (drawMsAverage_ > budget * 0.85 && adaptFrames_ >= noDropUntil_ && sceneScale_ > lowest) {
         // Pixels go with the square of the scale; only the 3D view's share shrinks.
         next = sceneScale_ * static_cast<float>(std::sqrt(budget * 0.75 / drawMsAverage_));
         next = std::floor(next * 20.0f) / 20.0f;
+        next = std::clamp(next, lowest, 1.0f);
+        if (next < sceneScale_) {
+            scaleBeforeDrop_ = sceneScale_;
+            msBeforeDrop_ = drawMsAverage_;
+        }
     } else if (drawMsAverage_ < budget * 0.55) {
-        next = sceneScale_ + 0.05f;
+        next = std::clamp(sceneScale_ + 0.05f, lowest, 1.0f);
     }
-    next = std::clamp(next, lowest, 1.0f);
     if (std::fabs(next - sceneScale_) > 1e-4f) {
         sceneScale_ = next;
         framesSinceScaleChange_ = 0;

@@ -65,6 +65,11 @@ private:
     int sceneW_ = 0, sceneH_ = 0;
     double drawMsAverage_ = -1;
     int framesSinceScaleChange_ = 0;
+    // A drop of the scale on trial: undone when it saved too little (the frame is bound
+    // by vertices or the CPU, not by pixels), and not tried again for a while.
+    float scaleBeforeDrop_ = 1;
+    double msBeforeDrop_ = -1;
+    long long adaptFrames_ = 0, noDropUntil_ = 0;
     std::unique_ptr<render::SceneRenderer> renderer_;
 };
 

@@ -6,6 +6,7 @@
 #include "app/flow/SceneTransition.h"
 #include "battle/GameInstaller.h"
 #include "battle/GameManager.h"
+#include "battle_ui/ButtonBase.h"
 #include "battle_ui/UIManager.h"
 #include "content/models/FighterLook.h"
 #include "content/shop/ShopBuilder.h"
@@ -18,11 +19,10 @@
 #include "economy/UnlockSystem.h"
 #include "fighters/Hero.h"
 #include "map/MenuFocus.h"
-#include "battle_ui/ButtonBase.h"
-#include "platform/input/Input.h"
-#include "platform/input/InputEvent.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputEvent.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
@@ -114,7 +114,8 @@ TEST(ShopBuild, IconsAreFilmedFromThePreviewModelsOnceAndTheStudioClearsUp) {
     EXPECT_EQ(cameras, 15 + 11 + 12);
     b.world->Step();
     int models = 0;
-    for (Transform* t : studio->transform().children()) models += t->gameObject().GetComponent<Camera>() == nullptr;
+    for (Transform* t : studio->transform().children())
+        models += t->gameObject().GetComponent<Camera>() == nullptr;
     EXPECT_EQ(models, 0);
 }
 
@@ -162,7 +163,10 @@ TEST(ShopChoices, TheNextBattleDressesTheHeroAndSkinsTheBricks) {
     shell.world->engine().scenes().LoadScene("Opening");
     ASSERT_TRUE(shell.WaitForScene("Game"));
     ASSERT_TRUE(shell.world->StepUntil(
-        [] { return Hero::Instance() && Hero::Instance()->gameObject().activeInHierarchy() && GameManager::Instance(); },
+        [] {
+            return Hero::Instance() && Hero::Instance()->gameObject().activeInHierarchy() &&
+                   GameManager::Instance();
+        },
         2400));
     shell.world->Step(5);
     Hero* hero = Hero::Instance();
@@ -195,7 +199,8 @@ TEST(ShopChoices, WinningABattleOpensTheUnlockPanelOverTheResult) {
     UIManager::OnOpenUnlockPanel.Invoke(false);
     EXPECT_TRUE(u->UnlockCanvas->activeSelf());
     bool inside = false;
-    for (Transform* t = &next->transform(); t; t = t->parent()) inside |= &t->gameObject() == u->UnlockCanvas.get();
+    for (Transform* t = &next->transform(); t; t = t->parent())
+        inside |= &t->gameObject() == u->UnlockCanvas.get();
     EXPECT_TRUE(inside);
 
     // Keys reach the panel: Tab puts the frame on a control, Enter presses the focused one.
@@ -219,7 +224,7 @@ TEST(ShopChoices, WinningABattleOpensTheUnlockPanelOverTheResult) {
     EXPECT_TRUE(shell.world->Find("UnlockFocusFrame")->activeSelf());
     focus->Focus(next);
     key(input::Key::Return);
-    shell.world->StepSeconds(0.5);  // the button springs back, then acts
+    shell.world->StepSeconds(0.5);                           // the button springs back, then acts
     EXPECT_FALSE(next->GetComponent<ButtonBase>()->Enable);  // pressed: the way on has started
     input::Input::Reset();
 }
