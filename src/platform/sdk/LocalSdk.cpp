@@ -213,8 +213,13 @@ void LocalSdk::Present(Panel panel) {
     if (panel.kind == PanelKind::Interstitial || panel.kind == PanelKind::Rewarded)
         advertsShown_.push_back(panel.placement);
     if (settings_.windowed) {
+        const bool advert = panel.kind == PanelKind::Interstitial || panel.kind == PanelKind::Rewarded;
         panels_.push_back(std::move(panel));
         ui::EventSystem::Get().SetBlocked(true);
+        if (auto* e = Engine::TryGet(); e && advert && heldTimeScale_ < 0) {
+            heldTimeScale_ = e->time().timeScale();
+            e->time().SetTimeScale(0);
+        }
         return;
     }
     bool watched = settings_.ads == AdsMode::Watch;
@@ -246,6 +251,11 @@ void LocalSdk::ClosePanel() {
     Panel p = std::move(panels_.front());
     panels_.erase(panels_.begin());
     if (panels_.empty()) ui::EventSystem::Get().SetBlocked(false);
+    // Restored before the advert's own completion, which may set a speed of its own.
+    if (heldTimeScale_ >= 0 && panels_.empty()) {
+        if (auto* e = Engine::TryGet()) e->time().SetTimeScale(heldTimeScale_);
+        heldTimeScale_ = -1;
+    }
     bool watched = p.kind == PanelKind::Privacy || p.kind == PanelKind::CrossPromo || p.remaining <= 0;
     Finish(std::move(p), watched);
 }

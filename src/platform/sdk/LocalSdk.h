@@ -99,6 +99,9 @@ private:
     LocalSdkSettings settings_;
     InterstitialPacing pacing_;
     std::vector<Panel> panels_;
+    // A full-screen advert holds the game still, as a phone pauses the app under one;
+    // the scale from before the first panel comes back when the last one closes.
+    float heldTimeScale_ = -1;
     struct Deferred {
         int frame;  // the frame it was asked for in
         std::function<void()> fn;

@@ -250,3 +250,29 @@ TEST(LocalSdk, EventsAreAppendedAsJsonLines) {
     EXPECT_EQ(lines[2]["level"], "3");
     EXPECT_EQ(lines[3]["properties"]["rank"], "12");
 }
+
+TEST(LocalSdk, AWindowedAdvertHoldsTheGameStillUntilItCloses) {
+    test::TestWorld world;
+    LocalSdkSettings s;
+    s.windowed = true;
+    s.ignorePacing = true;
+    auto& sdk = world.engine().AddSystem<LocalSdk>(s);
+    world.time().SetTimeScale(1.1f);
+    float scaleAtCompletion = -1;
+    sdk.ShowInterstitial([&] { scaleAtCompletion = world.time().timeScale(); }, false, "FS_OnWin");
+    ASSERT_NE(sdk.panel(), nullptr);
+    EXPECT_EQ(world.time().timeScale(), 0.0f);
+    const float gameTime = world.time().time();
+    world.StepSeconds(1);
+    EXPECT_EQ(world.time().time(), gameTime);  // nothing of the game moves behind it
+    sdk.ClosePanel();
+    EXPECT_FLOAT_EQ(world.time().timeScale(), 1.1f);
+    EXPECT_FLOAT_EQ(scaleAtCompletion, 1.1f);  // the completion may set its own speed from here
+
+    // A privacy panel is no advert: the game goes on under it.
+    sdk.ShowPrivacySettings([] {});
+    if (sdk.panel()) {
+        EXPECT_FLOAT_EQ(world.time().timeScale(), 1.1f);
+        sdk.ClosePanel();
+    }
+}
