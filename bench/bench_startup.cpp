@@ -1,6 +1,7 @@
 // The start-up work that stands between launch and the first frame: the sounds
-// synthesised from their recipes and the interface's font atlas, each as the main
-// thread pays it now and as it cost when done in full at start.
+// synthesised from their recipes, the interface's font atlas and the sound device, each
+// as the main thread pays it now and as it cost when done in full at start. The whole
+// cold start is timed on the binary (process start to exit after `--frames 1`).
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
@@ -8,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/audio/AudioSystem.h"
 #include "platform/audio/SoundLibrary.h"
 #include "platform/core/Log.h"
 #include "platform/storage/BackgroundWriter.h"
@@ -119,6 +121,20 @@ static void BM_FontAtlasPixels(benchmark::State& state) {
     ImGui::DestroyContext();
 }
 BENCHMARK(BM_FontAtlasPixels)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Opening the sound device: what the main thread pays now (the constructor starts the
+// opening on a thread of its own) and the whole opening, as start-up used to wait for it.
+static void BM_OpenAudioDevice(benchmark::State& state) {
+    const bool wholeOpening = state.range(0) != 0;
+    for (auto _ : state) {
+        auto audio = std::make_unique<AudioSystem>();
+        if (wholeOpening) audio->WaitForDevice();
+        state.PauseTiming();
+        audio.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenAudioDevice)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 int main(int argc, char** argv) {
     log::SetLevel(LogLevel::Warn);

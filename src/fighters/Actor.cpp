@@ -315,9 +315,25 @@ void Actor::Collect(Collider& /*other*/, Block& block) {
     MultiCollectTimer = MultiCollectTime;
 }
 
+Vector3 Actor::StackSlot(size_t n, float offset) {
+    if (n == 0) return math::Zero;
+    const size_t i = n - 1;
+    const size_t column = i / StackColumnHeight;
+    const size_t cells = StackColumns * StackRows;
+    const size_t cell = column % cells, layer = column / cells;
+    const size_t row = i % StackColumnHeight + 1 + layer * StackColumnHeight;
+    // Brick footprint in stack space: local x runs away from the back, local z across it.
+    const float step = offset / Block::CarriedScale.y;
+    const float depth = Block::CarriedScale.x * step * 1.05f, width = Block::CarriedScale.z * step * 1.05f;
+    // Across: centre, then right, then left; rows go further back.
+    const size_t across = cell % StackColumns;
+    const float side = across == 0 ? 0.f : (across % 2 == 1 ? 1.f : -1.f) * static_cast<float>((across + 1) / 2);
+    return {depth * static_cast<float>(cell / StackColumns), offset * static_cast<float>(row), width * side};
+}
+
 void Actor::HandOverToStack(Block& block, size_t n) {
-    const float height = StackOffset * static_cast<float>(n);
-    block.Collect(math::Up * height, color, height, *this);
+    const Vector3 slot = StackSlot(n, StackOffset);
+    block.Collect(slot, color, slot.y, *this);
 }
 
 void Actor::ReleaseBrick(Block& block) {
@@ -590,9 +606,12 @@ Routine Actor::DoubleMultiplier(Vector3 p) {
     const size_t n = BackStack.size();
     Tweens::LocalRotate(h, math::Zero, AdderSettleSeconds);
     int added = 0;
+    const Vector3 base = StackSlot(n + 1, StackOffset);
     for (auto& b : made)
         if (b) {
             BackStack.push_back(b);
+            // Each brick takes its own slot, so the column wraps like single pickups do.
+            b->transform().SetLocalPosition(StackSlot(n + 1 + static_cast<size_t>(added), StackOffset) - base);
             ++added;
         }
     // The adder's bricks are picked up like any other: they count as collected, or the
@@ -600,7 +619,7 @@ Routine Actor::DoubleMultiplier(Vector3 p) {
     if (added > 0) BattleStats::Count(Stat::BrickCollected, IsHero(), added);
     if (!made.empty())
         if (PoseRig* r = rigBuilder.get(); r && !r->enabled()) r->SetEnabled(true);
-    Tweens::LocalJump(h, math::Up * (StackOffset * static_cast<float>(n + 1)), AdderJumpPower, 1, AdderSettleSeconds);
+    Tweens::LocalJump(h, base, AdderJumpPower, 1, AdderSettleSeconds);
 }
 
 Routine Actor::CheckMagnet() {

@@ -109,6 +109,12 @@ public:
     // Carried bricks; back() is the top of the stack.
     std::vector<platform::Ref<Block>> BackStack;
     float StackOffset = 0;
+    // A tall load is laid out in columns across and behind the back (StackColumns wide,
+    // StackRows deep) so a carrier of a hundred bricks does not wall off the screen;
+    // every carried brick stays drawn. Once the grid is full it starts another layer on top.
+    static constexpr size_t StackColumnHeight = 15, StackColumns = 3, StackRows = 3;
+    // Local position under StackRig of the brick at stack position n (1 = first brick).
+    static platform::Vector3 StackSlot(size_t n, float offset);
     int _MaxHealth = 100;
     float CurrentHealth = 100;
     platform::Ref<platform::PoseRig> rigBuilder;

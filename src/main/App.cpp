@@ -37,6 +37,8 @@
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/storage/Preferences.h"
+#include "platform/ui/FontAtlasCache.h"
+#include "platform/ui/Fonts.h"
 #include "session/BalanceLab.h"
 #include "session/SessionRun.h"
 
@@ -143,12 +145,24 @@ int RunGame(const AppOptions& opt, const fs::path& dataDir, SessionRun& run) {
         Engine engine(std::move(clock), opt.seed.value_or(0x5EEDu));
         engine.time().SetTargetFrameRate(120);
         if (opt.fixedResolution) RenderSettings::dynamicResolution = false;
+        // The video subsystem first; the audio device then opens on its own thread while the
+        // window and its GL context are made, and the first frame does not wait for it. The
+        // interface's font atlas is built beside them too.
+        if (!opt.headless) {
+            Display::StartVideo();
+            ui::fonts::BuildAhead(&Display::AddWindowFonts);
+        }
+        AudioSettings audio;
+        audio.headless = opt.headless;
+        auto& sound = engine.AddSystem<AudioSystem>(audio);
+        sound.sounds().LoadRecipes(Assets::Root() / "sounds");
         Display& display = Display::Install(engine, opt.headless);
         if (!opt.headless && display.isHeadless()) {
             // A window nobody can see would run forever: say so and stop.
             log::Error("No window could be opened; use --headless to run without one");
             std::cerr << "bricksiege: no window could be opened (no display?); use --headless to run "
                          "without one\n";
+            ui::FontAtlasCache::FinishAhead();
             return 1;
         }
         // Ctrl-C and SIGTERM end the run between frames, so it shuts down as after a close.
@@ -164,10 +178,6 @@ int RunGame(const AppOptions& opt, const fs::path& dataDir, SessionRun& run) {
             ~StopHandlerReset() { log::SetStopHandler(nullptr); }
         } stopHandlerReset;
         AppScenes::InstallSystems(engine);
-        AudioSettings audio;
-        audio.headless = opt.headless || display.isHeadless();
-        auto& sound = engine.AddSystem<AudioSystem>(audio);
-        sound.sounds().LoadRecipes(Assets::Root() / "sounds");
         auto& localSdk =
             engine.AddSystem<sdk::LocalSdk>(SdkSettings(opt, dataDir, run.SdkWindowed(!display.isHeadless())));
         sdk::Sdk::Use(&localSdk, &localSdk);
@@ -233,6 +243,10 @@ int RunGame(const AppOptions& opt, const fs::path& dataDir, SessionRun& run) {
             // Stopped by a signal: the shell's convention for it.
             if (int signal = stoppedBy.load()) status = 128 + signal;
         }
+        // What start-up began beside the window ends before the window closes: the audio
+        // device may still be opening (SDL's events go with the window).
+        sound.WaitForDevice();
+        ui::FontAtlasCache::FinishAhead();
         AnvilSceneManager::Reset();
         sdk::Sdk::Use(nullptr, nullptr);
         AppScenes::Configure({});

@@ -44,6 +44,7 @@ void MainMenuUIManager::Start() {
                 text->text = "<size=31>Tournament</size>";
         }
     }
+    Show(TournamentLockedSign, !tournament);
     if (!UserDataManager && ContainerManager::MainContainer)
         UserDataManager = ContainerManager::MainContainer->TryResolve<::UserDataManager>();
 

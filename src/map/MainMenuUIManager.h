@@ -45,6 +45,9 @@ public:
     bool isSettingsOpen = false;
     platform::Ref<platform::ui::RectTransform> SlideRectTransform;
     platform::Ref<platform::ui::Canvas> MenuCanvasButtons;
+    // Shown on the tournament tab when the tournament is not offered, so its tab reads as
+    // switched off rather than as a dead button.
+    platform::Ref<platform::GameObject> TournamentLockedSign;
 
     // The shop's and the tournament's own open and close (their screens are built apart).
     std::function<void()> ShopOpen, ShopClose, TournamentOpen, TournamentClose;

@@ -19,6 +19,7 @@ void UpgradeButtonForce::Release() {
         MainCanvasGroup->alpha = 1;
     }
     if (ButtonCanvasGroup) ButtonCanvasGroup->SetEnabled(false);
+    if (Hint) Hint->SetActive(false);
     pulse_.Kill();
     Tweens::KillAll(transform());
     transform().SetLocalScale(Vector3(1));
@@ -45,6 +46,7 @@ void UpgradeButtonForce::OnEnable() {
         MainCanvasGroup->alpha = 0.0001f;  // out of sight, still active
     }
     if (ButtonCanvasGroup) ButtonCanvasGroup->SetEnabled(true);
+    if (Hint) Hint->SetActive(true);
     if (PlayButton && !pressHandle_) {
         Ref<UpgradeButtonForce> self(this);
         pressHandle_ = PlayButton->OnClickEvent.Subscribe([self] {

@@ -18,6 +18,8 @@ public:
     platform::Ref<platform::ui::CanvasGroup> MainCanvasGroup;
     platform::Ref<platform::ui::CanvasGroup> ButtonCanvasGroup;
     platform::Ref<ButtonBase> PlayButton;
+    // Tells the player why the rest of the menu went away; shown only while forcing.
+    platform::Ref<platform::GameObject> Hint;
     ::UserDataManager* userDataManager = nullptr;  // from the application container when unset
 
     static bool ShouldForce(int level, int step, int coins) {

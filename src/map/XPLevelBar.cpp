@@ -26,7 +26,15 @@ void XPLevelBar::Start() {
     if (!userDataManager && ContainerManager::MainContainer)
         userDataManager = ContainerManager::MainContainer->TryResolve<UserDataManager>();
     if (!userDataManager) return;
-    const Reading r = Read(userDataManager->UserData.Progress.XP);
+    const UserProgress& progress = userDataManager->UserData.Progress;
+    // Battles grant no experience, so a record without any would read level 0 for ever:
+    // the badge shows the level the player is on instead.
+    if (progress.XP <= 0) {
+        if (LvlText) LvlText->text = std::to_string(progress.Level());
+        if (Bar) Bar->fillAmount = 0;
+        return;
+    }
+    const Reading r = Read(progress.XP);
     if (!r.known) return;
     if (LvlText) LvlText->text = std::to_string(r.level);
     if (Bar) Bar->fillAmount = r.fill;

@@ -67,6 +67,9 @@ public:
     static inline std::function<void(int balance)> CityFakeMoneyHook;
     // The main menu marks its tournament tab after a match.
     static inline std::function<void(platform::GameObject* tab)> CheckButtonTournementHook;
+    // The player closed the page with its own close button: the menu goes back to a page
+    // with its controls instead of leaving the tournament tab lit over an empty base.
+    static inline std::function<void()> PageClosedHook;
 
     // Stored state.
     static int BattlePlayIsClick();

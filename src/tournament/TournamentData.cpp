@@ -16,9 +16,10 @@ Result<TournamentData> TournamentData::Read(const std::filesystem::path& file) {
     JsonReader root(*doc, display);
     TournamentData d;
     d.matchCount = root.Int("matchCount", d.matchCount);
-    // Three wins take the prize, so fewer matches could never be won.
-    if (d.matchCount < M_Tournament::WinsToWin || d.matchCount > 10)
-        root.Fail("matchCount", "a tournament has 3 to 10 matches");
+    // Three wins take the prize and a loss ends the tournament, so fewer marks could never
+    // be won and more could never be played.
+    if (d.matchCount != M_Tournament::WinsToWin)
+        root.Fail("matchCount", "a tournament has exactly 3 matches");
     d.title = root.String("title", d.title, JsonReader::Optional);
     d.subtitle = root.String("subtitle", d.subtitle, JsonReader::Optional);
     d.popupTitle = root.String("popupTitle", d.popupTitle, JsonReader::Optional);

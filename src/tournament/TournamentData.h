@@ -7,9 +7,9 @@
 // The tournament page's data: how many matches a tournament has and its texts.
 struct TournamentData {
     static constexpr const char* File = "meta/tournament.json";
-    int matchCount = 5;
+    int matchCount = 3;
     std::string title = "DAILY TOURNAMENT";
-    std::string subtitle = "Win 3 matches and take the prize";
+    std::string subtitle = "Win all 3 matches and take the prize";
     std::string popupTitle = "TOURNAMENT";
     std::string popupText = "A new tournament is on!";
 

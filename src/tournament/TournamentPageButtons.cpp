@@ -44,7 +44,10 @@ void ButtonOpenTournamentPage::Press() {
 }
 
 void ButtonCloseTournamentPage::Press() {
-    if (M_Tournament* t = M_Tournament::I()) t->Close();
+    M_Tournament* t = M_Tournament::I();
+    if (!t) return;
+    t->Close();
+    if (M_Tournament::PageClosedHook) M_Tournament::PageClosedHook();
 }
 
 void ButtonPopupClose::Enabled() {

@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <cmath>
 #include <set>
+#include <tuple>
 
 #include "FighterScene.h"
 #include "fighters/Hero.h"
@@ -370,6 +372,46 @@ TEST_F(ActorCore, AnAdderPutsTenBricksAboveTheCurrentStack) {
     Block* next = Carry(*a, 1)[0];
     world.StepSeconds(0.5);
     EXPECT_NEAR(next->transform().localPosition().y, a->StackOffset * 14, 1e-3);
+}
+
+TEST_F(ActorCore, ATallLoadIsLaidInColumnsAndEveryBrickKeepsItsOwnSpot) {
+    Actor* a = MakeFighter("Rival", {0, 0, 0});
+    Begin();
+    const float step = a->StackOffset;
+    const size_t h = Actor::StackColumnHeight;
+    // 12 pickups, an adder of 10 that crosses the first column's top, then pickups up to 150:
+    // more than a whole 3 x 3 grid, so the second layer starts too.
+    Carry(*a, 12);
+    world.StepSeconds(0.5);
+    a->CollectableEffect(Collectabletype::Adder);
+    world.StepSeconds(1.0);
+    ASSERT_EQ(a->BackStack.size(), 22u);
+    Carry(*a, 150 - 22);
+    world.StepSeconds(0.6);
+    ASSERT_EQ(a->BackStack.size(), 150u);
+
+    const Transform& rig = a->StackRig->transform();
+    std::set<std::tuple<int, int, int>> spots;
+    float top = 0;
+    for (size_t i = 0; i < a->BackStack.size(); ++i) {
+        Block* b = a->BackStack[i].get();
+        ASSERT_TRUE(b);
+        const Vector3 local = rig.InverseTransformPoint(b->transform().position());
+        const Vector3 want = Actor::StackSlot(i + 1, step);
+        EXPECT_NEAR(math::Magnitude(local - want), 0, 2e-3) << i;
+        spots.insert({static_cast<int>(std::lround(local.x * 100)), static_cast<int>(std::lround(local.y * 100)),
+                      static_cast<int>(std::lround(local.z * 100))});
+        top = std::max(top, local.y);
+    }
+    EXPECT_EQ(spots.size(), 150u);  // no two bricks drawn in one place: the stack shows its true size
+    EXPECT_NEAR(top, step * static_cast<float>(2 * h), 1e-3);  // two layers, not 150 steps
+    // A small load is the plain column on the back.
+    for (size_t n = 1; n <= h; ++n) {
+        const Vector3 s = Actor::StackSlot(n, step);
+        EXPECT_NEAR(s.x, 0, 1e-6);
+        EXPECT_NEAR(s.z, 0, 1e-6);
+        EXPECT_NEAR(s.y, step * static_cast<float>(n), 1e-6);
+    }
 }
 
 TEST_F(ActorCore, StandingInTheOwnDropAreaSetsTheFlagOnlyWithBricks) {

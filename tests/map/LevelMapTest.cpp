@@ -93,6 +93,18 @@ TEST(XPLevelBar, ReadsADoublingScale) {
     m.world->Step();
     EXPECT_EQ(bar->LvlText->text, "2");
     EXPECT_FLOAT_EQ(bar->Bar->fillAmount, 0.5f);
+
+    // With no experience at all the badge shows the player's level, not a lasting 0.
+    m.users->UserData.Progress.XP = 0;
+    m.users->UserData.Progress.SetLevel(3);
+    auto* fresh = m.world->Create("Bar2")->AddComponent<XPLevelBar>();
+    fresh->userDataManager = m.users.get();
+    fresh->LvlText = m.world->Create("Text2")->AddComponent<ui::Text>();
+    fresh->Bar = m.world->Create("Fill2")->AddComponent<ui::Image>();
+    fresh->Bar->fillAmount = 0.7f;
+    m.world->Step();
+    EXPECT_EQ(fresh->LvlText->text, "3");
+    EXPECT_FLOAT_EQ(fresh->Bar->fillAmount, 0.0f);
 }
 
 TEST(LevelMap, IslandsLookByTheirPlaceAgainstTheCurrentLevel) {

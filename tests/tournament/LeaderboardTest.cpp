@@ -8,6 +8,7 @@
 #include "support/TestWorld.h"
 #include "tournament/LeaderboardData.h"
 #include "tournament/LeaderboardLayoutView.h"
+#include "tournament/M_Tournament.h"
 #include "tournament/TournamentData.h"
 
 using namespace platform;
@@ -125,15 +126,18 @@ TEST(LeaderboardAssets, TheShippedBoardReadsAndAFaultNamesItsPath) {
     }
 }
 
-TEST(TournamentData, TheShippedTournamentReadsAndTooFewMatchesAreRefused) {
+TEST(TournamentData, TheShippedTournamentReadsAndUnplayableMatchCountsAreRefused) {
     auto path = Assets::Resolve(TournamentData::File);
     ASSERT_TRUE(path);
     auto shipped = TournamentData::Read(*path);
     ASSERT_TRUE(shipped) << shipped.error();
-    EXPECT_GE(shipped->matchCount, 3);
+    // Every mark on the page can be reached: three wins end it, and so does a loss.
+    EXPECT_EQ(shipped->matchCount, M_Tournament::WinsToWin);
     test::TempDir dir;
-    std::ofstream(dir.path() / "tournament.json") << R"({"matchCount": 2})";
-    auto bad = TournamentData::Read(dir.path() / "tournament.json");
-    ASSERT_FALSE(bad);
-    EXPECT_NE(bad.error().find("matchCount"), std::string::npos) << bad.error();
+    for (int count : {2, 4, 5}) {
+        std::ofstream(dir.path() / "tournament.json") << R"({"matchCount": )" << count << "}";
+        auto bad = TournamentData::Read(dir.path() / "tournament.json");
+        ASSERT_FALSE(bad) << count;
+        EXPECT_NE(bad.error().find("matchCount"), std::string::npos) << bad.error();
+    }
 }

@@ -38,6 +38,7 @@ public:
         M_Tournament::CoinFlightHook = nullptr;
         M_Tournament::CityFakeMoneyHook = nullptr;
         M_Tournament::CheckButtonTournementHook = nullptr;
+        M_Tournament::PageClosedHook = nullptr;
         M_Tournament::TournamentRefresh.Clear();
         M_AB::II = nullptr;
         users->Flush();

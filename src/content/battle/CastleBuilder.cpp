@@ -32,6 +32,7 @@
 #include "platform/storage/Assets.h"
 #include "siege/Balista.h"
 #include "siege/Castle.h"
+#include "siege/DropPad.h"
 #include "siege/CircleShape.h"
 
 using namespace platform;
@@ -161,6 +162,19 @@ Castle* CastleBuilder::Build(Transform* parent, const LevelData::CastleSpot& spo
     }
     castle->visualSpriteShape = rings[0];
     castle->visualSpriteShape2 = rings[1];
+
+    // The pour spot: the big ring is the defended range, bricks pour only this close.
+    static const std::shared_ptr<Mesh> pad = [] {
+        auto m = Mesh::Disc(1.0f, 40);
+        m->name = "DropPad";
+        return m;
+    }();
+    auto* padObject = ModelKit::Part("DropPad", &root->transform(), pad,
+                                     {ModelMaterials::Own("CastleDropPad", Palette::WithAlpha(owner, DropPad::Alpha))},
+                                     {0, 0.08f, 0});
+    auto* dropPad = padObject->AddComponent<DropPad>();
+    dropPad->castle = castle;
+    dropPad->renderer = padObject->GetComponent<MeshRenderer>();
 
     // The fill bar over the castle, with its level beside it.
     Vector3 barAt{0, 4, 0};

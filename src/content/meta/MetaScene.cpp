@@ -132,7 +132,10 @@ protected:
         const int newest = city->Step - 1;
         if (newest < 0 || newest >= static_cast<int>(buildings.size())) return;
         const Vector3 target = buildings[static_cast<size_t>(newest)] + Vector3(0, 1.2f, 0);
-        transform().SetPosition(target + Vector3(4.5f, 6.5f, -7.5f));
+        // High and far enough, and from the new building's outer side, so the buildings
+        // nearer the middle do not fill the screen.
+        const float side = target.x < 0 ? -5.5f : 5.5f;
+        transform().SetPosition(target + Vector3(side, 12.0f, -11.0f));
         transform().LookAt(target);
     }
 };
@@ -254,6 +257,19 @@ void BuildCityUi(CityManager& city, Transform* controls, UpgradeButtonForce*& fo
     force = upgrade->gameObject().AddComponent<UpgradeButtonForce>();
     force->ButtonCanvasGroup = group;
     force->PlayButton = upgrade;
+
+    // While the first step is forced the rest of the menu is out of sight: say what to do.
+    RectTransform* hint = K::Box("UpgradeHint", p, kBottom, kCentre, {0, 740}, {900, 190});
+    auto* hintGroup = hint->gameObject().AddComponent<CanvasGroup>();
+    hintGroup->ignoreParentGroups = true;
+    hintGroup->blocksRaycasts = false;
+    K::Fill(*hint, kGlass, ImageShape::Rounded, 50);
+    K::Write(*K::Box("UpgradeHintTitle", K::T(*hint), kTop, kTop, {0, -20}, {860, 80}), "BUILD YOUR CITY!", 60,
+             Palette::Gold, true);
+    K::Write(*K::Box("UpgradeHintText", K::T(*hint), kBottom, kBottom, {0, 20}, {860, 70}),
+             "Spend your coins: tap UPGRADE", 44, Palette::Text, true);
+    hint->gameObject().SetActive(false);
+    force->Hint = &hint->gameObject();
 }
 
 // ------------------------------------------------------------------ map
@@ -481,6 +497,18 @@ void MetaScene::Build() {
 
     GameObject* mapCanvas = K::Canvas("MapCanvas", 5, &mapObject->transform());
     BuildMap(*mapObject, mapData, &mapCanvas->transform());
+    // The map is not a dead end: its own PLAY goes into the current level's battle as the
+    // city's does, once.
+    ButtonBase* mapPlay = K::Button("Button_MapPlay", &mapCanvas->transform(), kBottom, {0, 320}, {460, 170},
+                                    Palette::Accent, "PLAY", 76);
+    {
+        Ref<CityManager> cityRef(cityBuild.city);
+        Ref<ButtonBase> playRef(mapPlay);
+        mapPlay->OnClickEvent.Subscribe([cityRef, playRef] {
+            if (cityRef) cityRef->Play();
+            if (playRef) playRef->Enable = false;
+        });
+    }
     mapObject->SetActive(false);
 
     // The menu canvas: everything the forcing of the first step can take out of reach.
@@ -547,6 +575,14 @@ void MetaScene::Build() {
     menu->MapButton = mapTab;
     menu->ShopButton = shopTab;
     menu->TournementButton = tourTab;
+    {
+        RectTransform* soon =
+            K::Box("Button_Tournament_Soon", &tourTab->transform(), kTopRight, kCentre, {-62, -8}, {128, 50});
+        K::Fill(*soon, Palette::Muted, ImageShape::Rounded, 25)->raycastTarget = false;
+        K::Write(*soon, "SOON", 32, Palette::Text, true);
+        soon->gameObject().SetActive(false);
+        menu->TournamentLockedSign = &soon->gameObject();
+    }
 
     // The settings drawer, top left.
     ButtonBase* gear = Control("SettingsButton", m, kTopLeft, {70, -160}, {110, 110});

@@ -110,7 +110,8 @@ void FighterModel::Fill(GameObject& root, const FighterOptions& o) {
     if (o.carrier) {
         ModelKit::Part("Backpack", &b, mesh.backpack, {painted});
         // The stack runs across the back, bricks' long side left to right.
-        auto* stack = ModelKit::Node("StackRoot", &b, {0, -0.035f, -0.47f}, {0, 90, 0});
+        // Bricks start at shoulder height so a short load still shows over the head from the front.
+        auto* stack = ModelKit::Node("StackRoot", &b, {0, 0.42f, -0.5f}, {0, 90, 0});
         auto* templ = ModelKit::Node("StackTemplate", &stack->transform(), {0, 0, 0}, {0, 0, 0},
                                      BrickModels::kBrickScale);
         templ->SetActive(false);

@@ -129,6 +129,11 @@ MaterialPtr MakeCostume(int n) {
         m->SetColor({1, 1, 1, 1});
     };
     switch (n) {
+        case 1:
+            // Black alone reads as the dark work clothes at icon size: red sash bands set it apart.
+            patterned(TwoTone("NinjaSash", 16, base, {0.92f, 0.12f, 0.12f, 1},
+                              [](float, float v) { return std::fmod(v, 0.5f) < 0.22f; }));
+            break;
         case 2:
             m->SetEmission({0.06f, 0.06f, 0.08f, 1});
             break;

@@ -108,8 +108,9 @@ std::vector<Ref<RawImage>> SkinPicture(const ShopUiKit& kit, const std::string& 
 }
 
 template <class B>
-B* PanelButton(const ShopUiKit& kit, const std::string& name, Transform* parent, Vector2 pos, Vector2 size,
-               const Color& face, const std::string& caption, float delay, Text** label = nullptr) {
+B* PanelButton(UnlockSystem* unlock, const ShopUiKit& kit, const std::string& name, Transform* parent,
+               Vector2 pos, Vector2 size, const Color& face, const std::string& caption, float delay,
+               Text** label = nullptr) {
     ui::Button* b = kit.Button(name, parent, kCentre, pos, size, face, "", 36);
     Text* t =
         kit.Write(*kit.Full(name + "_Caption", ShopUiKit::T(*b->GetComponent<RectTransform>()), 0, 0, 0, 6),
@@ -117,6 +118,8 @@ B* PanelButton(const ShopUiKit& kit, const std::string& name, Transform* parent,
     if (label) *label = t;
     auto* c = b->gameObject().AddComponent<B>();
     c->CurrentButton = b;
+    // The panel system sits beside the panel, not above its buttons: link it here.
+    c->Unlock = unlock;
     c->OpeningDelay = delay;
     return c;
 }
@@ -190,7 +193,7 @@ GameObject* BuildUnlockPanel(Transform& canvas) {
     u->ProggressContainerPreRewardedContainer = pre;
     u->MultiplierSlider = Needle(kit, "MultiplierSlider", &pre->transform(), {0, -170});
     Text* claim = nullptr;
-    PanelButton<ButtonClaim>(kit, "ButtonClaim", &pre->transform(), {0, -258}, {430, 104}, Palette::Purple,
+    PanelButton<ButtonClaim>(u, kit, "ButtonClaim", &pre->transform(), {0, -258}, {430, 104}, Palette::Purple,
                              "Claim 2x", 0, &claim);
     u->ClaimButtonText = claim;
     auto* post = GameObject::Create("ProggressContainerPostRewardedContainer", pr);
@@ -213,9 +216,9 @@ GameObject* BuildUnlockPanel(Transform& canvas) {
     u->ComplatedUnlockSlider =
         Bar(kit, "ComplatedUnlockSlider", dn, {0, -70}, {520, 50}, Palette::Good, &pct2);
     u->ComplatedUnlockSliderText = pct2;
-    PanelButton<ButtonClaimSkin>(kit, "ButtonClaimSkin", dn, {0, -170}, {430, 104}, Palette::Purple,
+    PanelButton<ButtonClaimSkin>(u, kit, "ButtonClaimSkin", dn, {0, -170}, {430, 104}, Palette::Purple,
                                  "CLAIM SKIN", 0.3f);
-    PanelButton<ButtonLoseItSkin>(kit, "ButtonLoseItSkin", dn, {0, -262}, {300, 64}, Palette::Muted,
+    PanelButton<ButtonLoseItSkin>(u, kit, "ButtonLoseItSkin", dn, {0, -262}, {300, 64}, Palette::Muted,
                                   "No thanks", 1.2f);
     done->gameObject().SetActive(false);
 
@@ -235,7 +238,7 @@ GameObject* BuildUnlockPanel(Transform& canvas) {
     u->FullProggressContainerPreRewardedContainer = fpre;
     u->FullMultiplierSlider = Needle(kit, "FullMultiplierSlider", &fpre->transform(), {0, -110});
     Text* fclaim = nullptr;
-    PanelButton<ButtonClaimFull>(kit, "ButtonClaimFull", &fpre->transform(), {0, -225}, {430, 104},
+    PanelButton<ButtonClaimFull>(u, kit, "ButtonClaimFull", &fpre->transform(), {0, -225}, {430, 104},
                                  Palette::Purple, "Claim 2x", 0, &fclaim);
     u->FullClaimButtonText = fclaim;
     auto* fpost = GameObject::Create("FullProggressContainerPostRewardedContainer", fl);

@@ -29,6 +29,11 @@ void MenuHooks::Install() {
         if (!button) button = menu->TournementButton.get();
         if (button) menu->CheckButtonTournement(button);
     };
+    M_Tournament::PageClosedHook = [] {
+        MainMenuUIManager* menu = MainMenuUIManager::Instance;
+        // Also when the page opened by itself on the return from a match.
+        if (menu) menu->TurnBackToLastPageBeforeMarket();
+    };
 }
 
 void LeaderboardWiring::OnEnable() {

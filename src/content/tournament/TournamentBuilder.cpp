@@ -102,6 +102,11 @@ GameObject* BuildPage(Transform& canvasParent, M_Tournament& t, const Tournament
     t.PageContainer_00 = body;
     Transform* b = K::T(*body);
 
+    // A solid strip over the menu's own top bar, so the page's coins do not sit on its ghost.
+    RectTransform* band = K::Box("TournamentTopBand", b, kTop, kTop, {0, 0}, {0, 240});
+    band->SetAnchors({0, 1}, {1, 1});
+    band->SetSizeDelta({0, 240});
+    K::Fill(*band, Color(0.03f, 0.07f, 0.16f, 1), ImageShape::Rect, 0, true);
     RectTransform* bar = K::Box("TournamentCoins", b, kTop, kTop, {-300, -70}, {320, 100});
     K::Fill(*bar, Color(0, 0, 0, 0.35f), ImageShape::Rounded, 50);
     Coin(K::T(*bar), "TournamentCoin", kLeft, {50, 0}, 90);

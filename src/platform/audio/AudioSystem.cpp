@@ -27,6 +27,15 @@ AudioSystem::AudioSystem(AudioSettings settings) : settings_(settings) {
         log::Info("[audio] dummy driver: mixing without a device");
         return;
     }
+    // Opening the device (driver probing, a sound server's handshake) takes up to a
+    // tenth of a second; the window and the first frame need not wait for it. Until it
+    // is open the voices are mixed per frame as without a device.
+    opener_ = std::thread([this] { OpenDevice(); });
+}
+
+void AudioSystem::OpenDevice() {
+    // Only the audio subsystem is touched here: its reference count is its own, apart
+    // from those of the video and input subsystems the main thread starts meanwhile.
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log::Warn(Str("[audio] no audio subsystem (", SDL_GetError(), "); running silent"));
         return;
@@ -40,15 +49,24 @@ AudioSystem::AudioSystem(AudioSettings settings) : settings_(settings) {
     want.callback = &AudioSystem::Callback;
     want.userdata = this;
     SDL_AudioSpec have{};
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (device_ == 0) {
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device == 0) {
         log::Warn(Str("[audio] no sound device (", SDL_GetError(), "); running silent"));
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         sdlInited_ = false;
         return;
     }
     log::Info(Str("[audio] device open: ", SDL_GetCurrentAudioDriver(), ", ", have.freq, " Hz"));
-    SDL_PauseAudioDevice(device_, 0);
+    {
+        // The main thread stops mixing once it sees the device; the callback takes over.
+        std::lock_guard lock(mutex_);
+        device_.store(device);
+    }
+    SDL_PauseAudioDevice(device, 0);
+}
+
+void AudioSystem::WaitForDevice() {
+    if (opener_.joinable()) opener_.join();
 }
 
 AudioSystem::~AudioSystem() {
@@ -56,10 +74,8 @@ AudioSystem::~AudioSystem() {
 }
 
 void AudioSystem::OnShutdown() {
-    if (device_) {
-        SDL_CloseAudioDevice(device_);
-        device_ = 0;
-    }
+    WaitForDevice();
+    if (const uint32_t device = device_.exchange(0)) SDL_CloseAudioDevice(device);
     if (sdlInited_) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         sdlInited_ = false;
@@ -261,7 +277,7 @@ void AudioSystem::SyncSources() {
 
 void AudioSystem::OnFrameEnd() {
     SyncSources();
-    if (!device_) {
+    if (!device_.load()) {
         if (Engine* e = Engine::TryGet()) Advance(e->time().unscaledDeltaTime());
     }
 }

@@ -1,7 +1,9 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
@@ -48,7 +50,10 @@ public:
     static AudioSystem& Get();
     static AudioSystem* TryGet();
 
-    bool deviceOpen() const { return device_ != 0; }
+    // The device opens on a thread of its own after construction: false until then.
+    bool deviceOpen() const { return device_.load() != 0; }
+    // Returns once the device is open or has failed to open (at once without one).
+    void WaitForDevice();
     int sampleRate() const { return settings_.sampleRate; }
     AudioMixer& mixer() { return mixer_; }
     SoundLibrary& sounds() { return sounds_; }
@@ -94,6 +99,7 @@ private:
     void MixVoice(Voice& v, float* out, int frames, float busGain);
     static void Callback(void* user, uint8_t* stream, int len);
     void SyncSources();
+    void OpenDevice();
 
     AudioSettings settings_;
     AudioMixer mixer_;
@@ -101,8 +107,9 @@ private:
     mutable std::mutex mutex_;
     std::vector<Voice> voices_;
     uint32_t nextGeneration_ = 1;
-    uint32_t device_ = 0;
-    bool sdlInited_ = false;
+    std::atomic<uint32_t> device_{0};
+    bool sdlInited_ = false;  // written by the opener; read after it is joined
+    std::thread opener_;
     double pendingFrames_ = 0;
     std::vector<float> scratch_;
     std::vector<AudioSource*> sources_;

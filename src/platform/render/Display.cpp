@@ -20,6 +20,14 @@ Display* Display::current() {
     return currentDisplay;
 }
 
+bool Display::StartVideo() {
+    return WindowDisplay::StartVideo();
+}
+
+void Display::AddWindowFonts(ImFontAtlas& atlas) {
+    WindowDisplay::AddWindowFonts(atlas);
+}
+
 Display& Display::Install(Engine& engine, bool headless, const DisplayOptions& options) {
     if (!headless) {
         auto& w = engine.AddSystem<WindowDisplay>(options);

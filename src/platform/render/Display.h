@@ -4,6 +4,8 @@
 
 #include "platform/core/Engine.h"
 
+struct ImFontAtlas;
+
 namespace platform {
 
 struct DisplayOptions {
@@ -32,6 +34,12 @@ public:
     // Adds a window display to `engine`, or the headless one when asked to or
     // when no window can be opened (logged).
     static Display& Install(Engine& engine, bool headless, const DisplayOptions& options = {});
+    // For a window to come: starts the video subsystem now, so that independent start-up
+    // work (the audio device) can run beside the window's making. False when it failed;
+    // Install then reports it.
+    static bool StartVideo();
+    // The fonts a window puts first in ImGui's atlas (to build the same atlas ahead).
+    static void AddWindowFonts(ImFontAtlas& atlas);
 
 protected:
     Display();

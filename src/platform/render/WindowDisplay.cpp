@@ -36,9 +36,11 @@ void Log(LogLevel l, const std::string& m) {
     log::Write(l, "render", m);
 }
 
+}  // namespace
+
 // A bold font for world texts; ImGui's default stays first for the overlay.
-void AddWorldTextFont() {
-    ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+void WindowDisplay::AddWindowFonts(ImFontAtlas& into) {
+    ImFontAtlas* atlas = &into;
     if (atlas->Locked) return;
     for (ImFont* f : atlas->Fonts)
         if (std::string(f->GetDebugName()).rfind("DejaVuSans-Bold", 0) == 0) return;
@@ -54,7 +56,25 @@ void AddWorldTextFont() {
     static const ImWchar ranges[] = {0x0020, 0x024F, 0x0370, 0x03FF, 0x0400, 0x052F, 0x2010, 0x2027, 0};
     atlas->AddFontFromFileTTF(path, 32.0f, nullptr, ranges);
 }
+
+namespace {
+// Started ahead of the window and not yet taken over by one.
+bool gVideoStartedAhead = false;
+
+// A window that failed leaves video running (as if started ahead, for the next try):
+// quitting the events subsystem could pull the event queue from under the audio device
+// being opened on another thread at the same time. The process ends soon after anyway.
+void GiveVideoBack() {
+    gVideoStartedAhead = true;
+}
 }  // namespace
+
+bool WindowDisplay::StartVideo() {
+    if (gVideoStartedAhead) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    gVideoStartedAhead = true;
+    return true;
+}
 
 WindowDisplay::WindowDisplay(const DisplayOptions& options) {
     Open(options);
@@ -65,10 +85,12 @@ WindowDisplay::~WindowDisplay() {
 }
 
 void WindowDisplay::Open(const DisplayOptions& o) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (!StartVideo()) {
         Log(LogLevel::Error, Str("SDL video init failed: ", SDL_GetError()));
         return;
     }
+    // This window owns the start from here; Close() quits it.
+    gVideoStartedAhead = false;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -107,14 +129,14 @@ void WindowDisplay::Open(const DisplayOptions& o) {
         Log(LogLevel::Info, Str("Window scaled to ", width, "x", height, " to fit the screen"));
     if (!w) {
         Log(LogLevel::Error, Str("Window could not be created: ", SDL_GetError()));
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        GiveVideoBack();
         return;
     }
     SDL_GLContext ctx = SDL_GL_CreateContext(w);
     if (!ctx) {
         Log(LogLevel::Error, Str("OpenGL 3.3 core context could not be created: ", SDL_GetError()));
         SDL_DestroyWindow(w);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        GiveVideoBack();
         return;
     }
     SDL_GL_MakeCurrent(w, ctx);
@@ -126,7 +148,7 @@ void WindowDisplay::Open(const DisplayOptions& o) {
             Str("GLEW init failed: ", reinterpret_cast<const char*>(glewGetErrorString(err))));
         SDL_GL_DeleteContext(ctx);
         SDL_DestroyWindow(w);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        GiveVideoBack();
         return;
     }
     while (glGetError() != GL_NO_ERROR) {
@@ -145,7 +167,7 @@ void WindowDisplay::Open(const DisplayOptions& o) {
         ownsImGui_ = true;
     }
     ImGui::GetIO().IniFilename = nullptr;
-    AddWorldTextFont();
+    AddWindowFonts(*ImGui::GetIO().Fonts);
     ImGui_ImplSDL2_InitForOpenGL(w, ctx);
     ImGui_ImplOpenGL3_Init("#version 330 core");
     imguiReady_ = true;

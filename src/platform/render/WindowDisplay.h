@@ -19,6 +19,12 @@ class WindowDisplay final : public Display {
 public:
     explicit WindowDisplay(const DisplayOptions& options = {});
     ~WindowDisplay() override;
+    // Starts SDL's video and events ahead of the window, which then takes them over.
+    // Other SDL subsystems can start on other threads from then on while the window
+    // and its GL context are being made (the shared state SDL sets up first is set).
+    static bool StartVideo();
+    // The fonts the window adds to ImGui's atlas before the interface adds its own.
+    static void AddWindowFonts(ImFontAtlas& atlas);
 
     // False when the window or its GL context could not be made (logged); the
     // display then draws nothing.

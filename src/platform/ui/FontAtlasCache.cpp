@@ -5,10 +5,12 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -389,6 +391,20 @@ FontAtlasCache::Counters& Count() {
     return c;
 }
 
+// The build started ahead. Its thread is only started and joined on the caller's
+// thread; Kept() and Count() are handed over by the join.
+struct Ahead {
+    std::thread thread;
+    ~Ahead() {
+        if (thread.joinable()) thread.join();
+    }
+};
+Ahead& Pending() {
+    static Ahead a;
+    return a;
+}
+thread_local bool tBuildingAhead = false;
+
 bool BuildThunk(ImFontAtlas* atlas) {
     return FontAtlasCache::Build(*atlas);
 }
@@ -404,15 +420,39 @@ std::filesystem::path FontAtlasCache::FilePath() {
     return DataFolder::IsSet() ? DataFolder::Get() / kFileName : std::filesystem::path();
 }
 
+void FontAtlasCache::BuildAhead(std::function<void(ImFontAtlas&)> addFonts) {
+    FinishAhead();
+    // What the thread uses outlives the holder that joins it at exit.
+    Kept();
+    Count();
+    BackgroundWriter::Get();
+    // The fonts go in here: ImGui unpacks its default font with a decompressor that keeps
+    // its state in globals. Only the build (rasterising or reading the file) runs beside.
+    auto atlas = std::make_shared<ImFontAtlas>();
+    addFonts(*atlas);
+    atlas->FontBuilderIO = Builder();
+    Pending().thread = std::thread([atlas] {
+        tBuildingAhead = true;
+        if (!atlas->Build()) log::Write(LogLevel::Warn, "ui", "font atlas could not be built ahead");
+    });
+}
+
+void FontAtlasCache::FinishAhead() {
+    if (!tBuildingAhead && Pending().thread.joinable()) Pending().thread.join();
+}
+
 void FontAtlasCache::ForgetMemory() {
+    FinishAhead();
     Kept() = {};
 }
 
 FontAtlasCache::Counters FontAtlasCache::counters() {
+    FinishAhead();
     return Count();
 }
 
 bool FontAtlasCache::Build(ImFontAtlas& atlas) {
+    FinishAhead();
     const std::optional<uint64_t> key = KeyOf(atlas);
     std::string why;
     if (key && Kept().key == *key && !Kept().blob.empty()) {

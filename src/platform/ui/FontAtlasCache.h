@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 
 struct ImFontAtlas;
 struct ImFontBuilderIO;
@@ -20,6 +21,14 @@ public:
     static bool Build(ImFontAtlas& atlas);
     // To set as an atlas's FontBuilderIO, so Build() goes through the cache.
     static const ImFontBuilderIO* Builder();
+
+    // Builds, on a thread of its own, an atlas holding the fonts `addFonts` puts in, so
+    // that the next Build of an atlas with the same fonts is served from memory; that
+    // Build waits for it when it is still running. Start-up runs it beside the window's
+    // making. An atlas with other fonts is simply built as usual.
+    static void BuildAhead(std::function<void(ImFontAtlas&)> addFonts);
+    // Waits for a build started by BuildAhead (done at once when there is none).
+    static void FinishAhead();
 
     // The file, in the data folder (empty when no data folder is set).
     static std::filesystem::path FilePath();

@@ -45,7 +45,29 @@ ImFont* Load(ImFontAtlas* atlas, const char* path) {
     return atlas->AddFontFromFileTTF(path, kBaseSize, &cfg, kRanges);
 }
 
+void AddOurs(ImFontAtlas* atlas, ImFont*& regular, ImFont*& bold) {
+    // Keep ImGui's default font first so the overlay looks as ImGui intends.
+    if (atlas->Fonts.empty()) atlas->AddFontDefault();
+    regular = Load(atlas, kRegularPath);
+    bold = Load(atlas, kBoldPath);
+    if (!bold) bold = regular;
+    // Rasterised once; later starts (and contexts) take it from the cache. Its height
+    // is what the glyphs need, not the next power of two (a third less to upload).
+    atlas->FontBuilderIO = FontAtlasCache::Builder();
+    atlas->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
+}
+
 }  // namespace
+
+void BuildAhead(std::function<void(ImFontAtlas&)> addFirst) {
+    FontAtlasCache::BuildAhead([addFirst = std::move(addFirst)](ImFontAtlas& atlas) {
+        atlas.AddFontDefault();
+        if (addFirst) addFirst(atlas);
+        ImFont* regular = nullptr;
+        ImFont* bold = nullptr;
+        AddOurs(&atlas, regular, bold);
+    });
+}
 
 bool Ensure() {
     if (!ImGui::GetCurrentContext()) {
@@ -64,15 +86,7 @@ bool Ensure() {
         log::Warn("[ui] font atlas is locked; texts use the current font");
         return false;
     }
-    // Keep ImGui's default font first so the overlay looks as ImGui intends.
-    if (atlas->Fonts.empty()) atlas->AddFontDefault();
-    gRegular = Load(atlas, kRegularPath);
-    gBold = Load(atlas, kBoldPath);
-    if (!gBold) gBold = gRegular;
-    // Rasterised once; later starts (and contexts) take it from the cache. Its height
-    // is what the glyphs need, not the next power of two (a third less to upload).
-    atlas->FontBuilderIO = FontAtlasCache::Builder();
-    atlas->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
+    AddOurs(atlas, gRegular, gBold);
     if (!atlas->Build()) {
         log::Error("[ui] font atlas failed to build");
         gRegular = gBold = nullptr;

@@ -30,6 +30,10 @@
 #include "session/stats/BattleStats.h"
 #include "siege/Balista.h"
 #include "siege/Castle.h"
+#include "siege/CircleShape.h"
+#include "siege/DropPad.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -325,3 +329,52 @@ TEST(GameScene, ARivalGoesBackToFinishAHalfBuiltBallista) {
 }
 
 }  // namespace
+
+// The pad drawn round a castle is the pour spot itself: standing just inside its edge pours,
+// just outside does not, at the first level and after the castle has grown; it wears the
+// colour of the castle's owner ring.
+TEST(GameScene, TheDropPadShowsExactlyWhereACastleTakesBricks) {
+    Shell shell;
+    shell.SaveLevel(1);
+    shell.world->engine().scenes().LoadScene("Opening");
+    ASSERT_TRUE(shell.world->StepUntil(Arrived, 2000));
+    GameManager* gm = GameManager::Instance();
+    ASSERT_TRUE(gm);
+    ASSERT_TRUE(shell.world->StepUntil([gm] { return gm->isStarted; }, 120 * 30));
+    Hero* hero = Hero::Instance();
+    ASSERT_TRUE(hero && !hero->Castles.empty());
+    Castle* home = hero->Castles[0].get();
+    ASSERT_TRUE(home);
+    DropPad* pad = home->GetComponentInChildren<DropPad>(true);
+    ASSERT_TRUE(pad && pad->renderer);
+
+    auto check = [&](const char* when) {
+        shell.world->Step();
+        const Transform& t = pad->transform();
+        const float r = t.lossyScale().x;  // a unit disc scaled to the radius
+        ASSERT_GT(r, 1.0f) << when;
+        EXPECT_NEAR(t.lossyScale().z, r, 1e-3) << when;
+        const Vector3 centre = t.position();
+        for (const Vector3 dir : {Vector3{1, 0, 0}, Vector3{0, 0, -1}}) {
+            const Vector3 ground{centre.x, hero->transform().position().y, centre.z};
+            hero->transform().SetPosition(ground + dir * (r - 0.02f));
+            EXPECT_TRUE(hero->IsInsideDropArea(*home)) << when;
+            hero->transform().SetPosition(ground + dir * (r + 0.02f));
+            EXPECT_FALSE(hero->IsInsideDropArea(*home)) << when;
+        }
+        const CircleShape* ring = home->visualSpriteShape2.get();
+        ASSERT_TRUE(ring);
+        const Color c = pad->renderer->MaterialForSlot(0)->color();
+        EXPECT_NEAR(c.r, ring->Color.r, 1e-3) << when;
+        EXPECT_NEAR(c.g, ring->Color.g, 1e-3) << when;
+        EXPECT_NEAR(c.b, ring->Color.b, 1e-3) << when;
+        EXPECT_LT(c.a, 1.0f) << when;  // the ground shows through
+    };
+    check("level 1");
+    const float first = pad->transform().lossyScale().x;
+    home->StackCount = 121;
+    home->calculate(false);
+    home->EnableCastle(false);
+    check("level 4");
+    EXPECT_GT(pad->transform().lossyScale().x, first);
+}

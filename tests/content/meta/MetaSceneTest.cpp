@@ -17,7 +17,9 @@
 #include "map/LevelMap.h"
 #include "map/LevelMapIsland.h"
 #include "map/MainMenuUIManager.h"
+#include "map/MainMenuSettings.h"
 #include "map/MenuFocus.h"
+#include "map/UpgradeButtonForce.h"
 #include "platform/core/DiContainer.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
@@ -222,4 +224,61 @@ TEST(MetaScene, TheKeyboardWalksTheMenu) {
     m.shell.world->StepSeconds(0.5);
     EXPECT_EQ(MainMenuUIManager::Instance->page(), "Base");
     EXPECT_TRUE(m.Active("BaseObject"));
+}
+
+TEST(MetaScene, ClosingTheTournamentPageGivesTheBaseItsControlsBack) {
+    MetaShell m(3);
+    m.shell.sdk.cohort = "Tournament";
+    m.shell.sdk.tests = {"Tournament"};
+    m.Enter();
+    EXPECT_FALSE(m.Active("Button_Tournament_Soon"));
+    ASSERT_TRUE(m.Tap("Button_Tournament"));
+    m.shell.world->StepSeconds(1);
+    EXPECT_TRUE(m.Active("TournamentPage"));
+    ASSERT_TRUE(m.Tap("ButtonCloseTournamentPage"));
+    m.shell.world->StepSeconds(1);
+    EXPECT_FALSE(m.Active("TournamentPage"));
+    EXPECT_EQ(MainMenuUIManager::Instance->page(), "Base");
+    EXPECT_EQ(MainMenuUIManager::Instance->ButtonSelected.get(), MainMenuUIManager::Instance->BaseButton.get());
+    EXPECT_TRUE(m.Active("BaseObject"));
+    // The city's controls take touches again: PLAY starts a battle.
+    ASSERT_TRUE(m.Tap("Button_ToGame"));
+    EXPECT_TRUE(m.shell.WaitForScene("Game"));
+}
+
+TEST(MetaScene, TheTournamentTabSaysItIsNotOfferedOutsideItsVariant) {
+    MetaShell m(3);
+    m.Enter();
+    EXPECT_TRUE(m.Active("Button_Tournament_Soon"));
+    EXPECT_FALSE(MainMenuUIManager::Instance->TournementButton->Enable);
+}
+
+TEST(MetaScene, TheMapPageHasItsOwnPlayAndSettings) {
+    MetaShell m(3);
+    m.Enter();
+    ASSERT_TRUE(m.Tap("Button_Map"));
+    m.shell.world->StepSeconds(1);
+    ASSERT_TRUE(m.Tap("Button_MapSettings"));
+    auto* settings = FindObjectOfType<MainMenuSettings>();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->isOpen());
+    ASSERT_TRUE(m.Tap("Button_SettingsClose"));
+    m.shell.world->StepSeconds(0.5);
+    EXPECT_FALSE(settings->isOpen());
+    ASSERT_TRUE(m.Tap("Button_MapPlay"));
+    EXPECT_TRUE(m.shell.WaitForScene("Game"));
+    EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::FirstMeta), 1);
+}
+
+TEST(MetaScene, TheForcedFirstStepTellsThePlayerWhatToDo) {
+    MetaShell m(3, 150);
+    PlayerPrefs::SetInt(PrefKeys::Step, 0);
+    m.Enter();
+    auto* force = FindObjectOfType<UpgradeButtonForce>();
+    ASSERT_NE(force, nullptr);
+    ASSERT_TRUE(force->forcing());
+    EXPECT_TRUE(m.Active("UpgradeHint"));
+    ASSERT_TRUE(m.Tap("Button_Upgrade"));
+    EXPECT_FALSE(force->forcing());
+    EXPECT_FALSE(m.Active("UpgradeHint"));
 }

@@ -51,6 +51,7 @@ public:
         M_Tournament::CoinFlightHook = nullptr;
         M_Tournament::CityFakeMoneyHook = nullptr;
         M_Tournament::CheckButtonTournementHook = nullptr;
+        M_Tournament::PageClosedHook = nullptr;
         M_AB::II = nullptr;
         sdk::Sdk::Use(nullptr, nullptr);
         RewardedVideo::Reset();

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <iterator>
+#include <thread>
 
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioMixer.h"
@@ -362,6 +367,52 @@ TEST(AudioDeviceTest, DummyDriverRunsSilentlyAndStillAdvances) {
     EXPECT_TRUE(s->isPlaying());
     world.StepSeconds(0.2);
     EXPECT_FALSE(s->isPlaying());
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+// The device opens on a thread of its own so start-up need not wait: a sound started
+// before it is open must still reach the device once it is (SDL's disk driver writes
+// what it is given to a file).
+TEST(AudioDeviceTest, ASoundStartedWhileTheDeviceOpensStillReachesIt) {
+    test::TempDir dir;
+    const std::string out = (dir.path() / "out.raw").string();
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+    bool opened = false;
+    {
+        test::TestWorld world;
+        AudioSettings s;
+        s.bufferFrames = 512;
+        auto& audio = world.engine().AddSystem<AudioSystem>(s);
+        auto* src = world.Create("s")->AddComponent<AudioSource>();
+        src->clip = Dc(0.2f);
+        src->Play();
+        world.Step();
+        audio.WaitForDevice();
+        opened = audio.deviceOpen();
+        // From here the device's callback mixes; the frames only sync the source.
+        for (int i = 0; i < 1000 && opened && src->isPlaying(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            world.Step();
+        }
+        EXPECT_FALSE(src->isPlaying());
+    }
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+    if (!opened) GTEST_SKIP() << "SDL has no disk audio driver here";
+    std::ifstream in(out, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<float> samples(bytes.size() / sizeof(float));
+    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+    int loud = 0;
+    for (float v : samples) loud += std::abs(v) > 1e-4f;
+    // Most of the clip's 0.2 s of stereo frames went out, not silence.
+    EXPECT_GT(loud, 2 * 48000 / 10) << samples.size() << " samples written";
 }
 
 }  // namespace

@@ -24,15 +24,18 @@ const char* kBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 const ImWchar kRanges[] = {0x0020, 0x00FF, 0x0100, 0x024F, 0x0400, 0x04FF, 0x2010, 0x2027, 0};
 
 // The fonts the game puts in its atlas (smaller, so the tests stay quick).
-std::unique_ptr<ImFontAtlas> GameAtlas(bool extraFont = false) {
-    auto a = std::make_unique<ImFontAtlas>();
-    a->AddFontDefault();
+void AddGameFonts(ImFontAtlas& a, bool extraFont) {
+    a.AddFontDefault();
     ImFontConfig cfg;
     cfg.OversampleH = cfg.OversampleV = 1;
-    a->AddFontFromFileTTF(kRegular, 24, &cfg, kRanges);
-    a->AddFontFromFileTTF(kBold, 24, &cfg, kRanges);
-    if (extraFont) a->AddFontFromFileTTF(kBold, 13);
-    a->FontBuilderIO = FontAtlasCache::Builder();
+    a.AddFontFromFileTTF(kRegular, 24, &cfg, kRanges);
+    a.AddFontFromFileTTF(kBold, 24, &cfg, kRanges);
+    if (extraFont) a.AddFontFromFileTTF(kBold, 13);
+    a.FontBuilderIO = FontAtlasCache::Builder();
+}
+std::unique_ptr<ImFontAtlas> GameAtlas(bool extraFont = false) {
+    auto a = std::make_unique<ImFontAtlas>();
+    AddGameFonts(*a, extraFont);
     return a;
 }
 
@@ -175,3 +178,24 @@ TEST_F(FontAtlasCacheTest, OtherFontsDoNotUseAnotherSetsCache) {
 }
 
 }  // namespace
+
+// Start-up builds the atlas on another thread while the window is made; the build that
+// follows must get exactly that atlas when the fonts match and build its own when not.
+TEST_F(FontAtlasCacheTest, AnAtlasBuiltAheadServesOnlyTheSameFonts) {
+    const std::string reference = Rasterised();
+    for (bool sameFonts : {true, false}) {
+        SCOPED_TRACE(sameFonts ? "same fonts" : "other fonts");
+        BackgroundWriter::Get().Flush();
+        FontAtlasCache::ForgetMemory();
+        std::error_code ec;
+        fs::remove(FontAtlasCache::FilePath(), ec);  // a first start
+        const auto before = FontAtlasCache::counters();
+        FontAtlasCache::BuildAhead([sameFonts](ImFontAtlas& a) { AddGameFonts(a, !sameFonts); });
+        auto a = GameAtlas();
+        ASSERT_TRUE(a->Build());  // waits for the one ahead when it is still running
+        const auto after = FontAtlasCache::counters();
+        EXPECT_EQ(after.fromMemory - before.fromMemory, sameFonts ? 1 : 0);
+        EXPECT_EQ(after.rasterised - before.rasterised, sameFonts ? 1 : 2);
+        EXPECT_EQ(Snapshot(*a), reference);
+    }
+}
