@@ -30,7 +30,11 @@ AudioSystem::AudioSystem(AudioSettings settings) : settings_(settings) {
     // Opening the device (driver probing, a sound server's handshake) takes up to a
     // tenth of a second; the window and the first frame need not wait for it. Until it
     // is open the voices are mixed per frame as without a device.
-    opener_ = std::thread([this] { OpenDevice(); });
+    opener_ = std::thread([this] {
+        OpenDevice();
+        // SDL keeps per-thread data (its error text) that it frees only for its own threads.
+        SDL_TLSCleanup();
+    });
 }
 
 void AudioSystem::OpenDevice() {
