@@ -73,10 +73,10 @@ public:
         levelObject->SetActive(true);
 
         BattleUi built = BattleUiBuilder::Build();
-        ui = built.uiManager;
-        timer = built.timer;
-        search = built.search;
-        pause = built.pause;
+        ui = built.uiManager.get();
+        timer = built.timer.get();
+        search = built.search.get();
+        pause = built.pause.get();
         ui->UserDataManager = users.get();
         ui->GameManager = gm;
         // A battle long enough for any test; the level file would set it.

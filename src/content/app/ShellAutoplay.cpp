@@ -21,10 +21,16 @@ namespace {
 constexpr double kSettleSeconds = 0.5;
 }  // namespace
 
-ShellAutoplay::ShellAutoplay(Engine& engine, Settings settings) : engine_(engine), settings_(settings) {
+namespace {
+AutoplayBot& AddBattleBot(Engine& engine) {
     AutoplayBot::Settings battle;
     battle.seed = Random::Get().seed();
-    battleBot_ = &engine_.AddSystem<AutoplayBot>(battle);
+    return engine.AddSystem<AutoplayBot>(battle);
+}
+}  // namespace
+
+ShellAutoplay::ShellAutoplay(Engine& engine, Settings settings)
+    : engine_(engine), settings_(settings), battleBot_(AddBattleBot(engine)) {
     loadedHandle_ = engine_.scenes().sceneLoaded.Subscribe([this](Scene& s) {
         visited_.push_back(s.name());
         sceneStartedAt_ = engine_.time().realtimeSinceStartup();
@@ -80,13 +86,13 @@ void ShellAutoplay::PickVariant() {
 void ShellAutoplay::OnInput() {
     const double now = engine_.time().realtimeSinceStartup();
     // A battle lasts as long as its clock: time in battles does not count against the bound.
-    if (settings_.maxSeconds > 0 && now >= settings_.maxSeconds + battleBot_->battleSeconds() && !timedOut_) {
+    if (settings_.maxSeconds > 0 && now >= settings_.maxSeconds + battleBot_.battleSeconds() && !timedOut_) {
         timedOut_ = true;
         log::Warn(Str("Autoplay: no round trip within ", settings_.maxSeconds, " s; stopping"));
         engine_.Quit();
         return;
     }
-    if (!roundTrip_ && battleBot_->battlesFinished() > 0 && !battleBot_->inBattle()) {
+    if (!roundTrip_ && battleBot_.battlesFinished() > 0 && !battleBot_.inBattle()) {
         roundTrip_ = true;
         roundTripAt_ = now;
     }
@@ -97,7 +103,7 @@ void ShellAutoplay::OnInput() {
     // Not stopping: it goes on playing (another battle, --battles) until the run ends.
     if (visited_.empty() || now - sceneStartedAt_ < settings_.dwellSeconds) return;
     if (settings_.busy && settings_.busy()) return;
-    if (battleBot_->inBattleScene()) return;  // a real battle: the battle bot has the controls
+    if (battleBot_.inBattleScene()) return;  // a real battle: the battle bot has the controls
     const std::string& active = engine_.scenes().GetActiveScene().name();
     if (active == "Opening") {
         PickVariant();
@@ -137,6 +143,6 @@ std::string ShellAutoplay::Summary(const std::vector<std::string>& adverts) cons
     else
         line += "stopped before a round trip";
     line += " after " + std::to_string(engine_.time().frameCount()) + " frames";
-    if (battleBot_->battlesFinished() > 0 || battleBot_->inBattle()) line += "; " + battleBot_->Summary();
+    if (battleBot_.battlesFinished() > 0 || battleBot_.inBattle()) line += "; " + battleBot_.Summary();
     return line;
 }

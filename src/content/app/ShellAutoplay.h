@@ -31,7 +31,7 @@ public:
     static std::string ControlOf(const std::string& sceneName);
 
     const std::vector<std::string>& scenesVisited() const { return visited_; }
-    const AutoplayBot& battleBot() const { return *battleBot_; }
+    const AutoplayBot& battleBot() const { return battleBot_; }
     bool roundTripDone() const { return roundTrip_; }
     bool timedOut() const { return timedOut_; }
     int presses() const { return presses_; }
@@ -48,7 +48,8 @@ private:
 
     platform::Engine& engine_;
     Settings settings_;
-    AutoplayBot* battleBot_ = nullptr;  // an engine system, owned by the engine
+    // An engine system: systems are never removed, so it lives exactly as long as this one.
+    AutoplayBot& battleBot_;
     platform::EventHandle loadedHandle_;
     std::vector<std::string> visited_;
     double sceneStartedAt_ = 0;

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "platform/core/Object.h"
 #include "platform/core/Prefab.h"
 
 namespace platform {
@@ -19,17 +20,18 @@ class SearchingPlayers;
 class ShorcutManager;
 class UIManager;
 
-// What the battle interface is made of, for the Game scene builder to wire in.
+// What the battle interface is made of, for the Game scene builder to wire in. Held as
+// Refs: a caller that keeps the result past the frame it was built in sees destroyed parts go.
 struct BattleUi {
-    platform::GameObject* root = nullptr;  // "UIManager": the UIManager and the GameTimer
-    UIManager* uiManager = nullptr;
-    GameTimer* timer = nullptr;  // disabled until the battle starts
-    HalfTimeUI* halfTime = nullptr;
-    SearchingPlayers* search = nullptr;
-    ReviveControlle* revive = nullptr;
-    BattlePause* pause = nullptr;
-    ShorcutManager* shortcuts = nullptr;
-    platform::ui::Joystick* joystick = nullptr;  // "MainJoystick"
+    platform::Ref<platform::GameObject> root;  // "UIManager": the UIManager and the GameTimer
+    platform::Ref<UIManager> uiManager;
+    platform::Ref<GameTimer> timer;  // disabled until the battle starts
+    platform::Ref<HalfTimeUI> halfTime;
+    platform::Ref<SearchingPlayers> search;
+    platform::Ref<ReviveControlle> revive;
+    platform::Ref<BattlePause> pause;
+    platform::Ref<ShorcutManager> shortcuts;
+    platform::Ref<platform::ui::Joystick> joystick;  // "MainJoystick"
 };
 
 // Developer aids set from the command line: force an outcome some seconds into the battle.
