@@ -11,13 +11,13 @@
 #include "battle/Level.h"
 #include "battle_ui/ButtonBase.h"
 #include "data/PrefKeys.h"
+#include "battle_ui/SettingsSwitches.h"
 #include "data/UserDataManager.h"
 #include "data/UserDataManagerSingleton.h"
 #include "fighters/Enemy.h"
 #include "fighters/Hero.h"
 #include "fighters/NearMissDedector.h"
 #include "platform/anim/Animator.h"
-#include "platform/audio/AudioListener.h"
 #include "platform/core/DiContainer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -252,7 +252,7 @@ void UIManager::InitializeSettings() {
     const UserConfig& cfg = UserDataManager->UserData.User_Config;
     haptics::Haptics::Get().SetEnabled(cfg.Vibration);
     ShowSwitchImages();
-    ApplyMusic(cfg.Music);
+    SettingsSwitches::ApplySound(cfg.Music);
 }
 
 void UIManager::ShowSwitchImages() {
@@ -264,17 +264,10 @@ void UIManager::ShowSwitchImages() {
     Show(SoundImage_Closed, !cfg.Music);
 }
 
-void UIManager::ApplyMusic(bool on) {
-    AudioListener::volume = on ? 1.0f : 0.0f;
-}
-
 void UIManager::VibrationClick() {
     if (!UserDataManager) return;
-    UserConfig& cfg = UserDataManager->UserData.User_Config;
-    cfg.Vibration = !cfg.Vibration;
+    SettingsSwitches::FlipVibration(*UserDataManager);
     ShowSwitchImages();
-    haptics::Haptics::Get().SetEnabled(cfg.Vibration);
-    UserDataManager->Save();
 }
 
 void UIManager::SoundClick() {
@@ -282,7 +275,7 @@ void UIManager::SoundClick() {
     UserConfig& cfg = UserDataManager->UserData.User_Config;
     cfg.Music = !cfg.Music;
     UserDataManager->Save();
-    ApplyMusic(cfg.Music);
+    SettingsSwitches::ApplySound(cfg.Music);
     UserDataManager->SetMusic(cfg.Music);
     ShowSwitchImages();
 }

@@ -120,7 +120,6 @@ private:
     void WireButtons();
     void OnSearchFinished();
     void ShowSwitchImages();
-    void ApplyMusic(bool on);
     void ShowResult(platform::Ref<platform::GameObject>& panel);
     int SavedLevel() const;
     // Through the covering transition; the Game scene takes the menu world's cover.

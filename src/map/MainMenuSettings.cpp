@@ -2,11 +2,11 @@
 
 #include "app/flow/ContainerManager.h"
 #include "battle_ui/ButtonBase.h"
+#include "battle_ui/SettingsSwitches.h"
 #include "data/UserDataManager.h"
 #include "map/MainMenuUIManager.h"
 #include "platform/core/DiContainer.h"
 #include "platform/core/GameObject.h"
-#include "platform/haptics/Haptics.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -24,7 +24,7 @@ void MainMenuSettings::Start() {
     if (!UserDataManager && ContainerManager::MainContainer)
         UserDataManager = ContainerManager::MainContainer->TryResolve<::UserDataManager>();
     ShowImages();
-    if (UserDataManager) MainMenuUIManager::ApplySound(UserDataManager->UserData.User_Config.Music);
+    if (UserDataManager) SettingsSwitches::ApplySound(UserDataManager->UserData.User_Config.Music);
     Ref<MainMenuSettings> self(this);
     auto on = [self](void (MainMenuSettings::*fn)()) {
         return [self, fn] {
@@ -77,18 +77,15 @@ void MainMenuSettings::Close() {
 
 void MainMenuSettings::VibrationClick() {
     if (!UserDataManager) return;
-    UserConfig& cfg = UserDataManager->UserData.User_Config;
-    cfg.Vibration = !cfg.Vibration;
+    SettingsSwitches::FlipVibration(*UserDataManager);
     ShowImages();
-    haptics::Haptics::Get().SetEnabled(cfg.Vibration);
-    UserDataManager->Save();
 }
 
 void MainMenuSettings::SoundClick() {
     if (!UserDataManager) return;
     UserConfig& cfg = UserDataManager->UserData.User_Config;
     cfg.Music = !cfg.Music;
-    MainMenuUIManager::ApplySound(cfg.Music);
+    SettingsSwitches::ApplySound(cfg.Music);
     UserDataManager->SetMusic(cfg.Music);
     ShowImages();
     UserDataManager->Save();

@@ -3,9 +3,9 @@
 #include "app/flow/ContainerManager.h"
 #include "app/variants/M_AB.h"
 #include "battle_ui/ButtonBase.h"
+#include "battle_ui/SettingsSwitches.h"
 #include "data/UserDataManager.h"
 #include "map/MetaPanelAnimator.h"
-#include "platform/audio/AudioListener.h"
 #include "platform/core/DiContainer.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -26,10 +26,6 @@ void Show(const Ref<GameObject>& g, bool on) {
     if (g) g->SetActive(on);
 }
 }  // namespace
-
-void MainMenuUIManager::ApplySound(bool on) {
-    AudioListener::volume = on ? 1.0f : 0.0f;
-}
 
 void MainMenuUIManager::Start() {
     const bool tournament = M_AB::II && M_AB::II->CurrentAB == AB::Tournament;
@@ -83,7 +79,7 @@ void MainMenuUIManager::Start() {
     if (UserDataManager) {
         haptics::Haptics::Get().SetEnabled(UserDataManager->UserData.User_Config.Vibration);
         // The sound switch holds in the menu too, not only in battles.
-        ApplySound(UserDataManager->UserData.User_Config.Music);
+        SettingsSwitches::ApplySound(UserDataManager->UserData.User_Config.Music);
     }
     ShowSwitchImages();
     if (BaseButton) Tweens::Scale(BaseButton->transform(), 1.2f, 0.3f);
@@ -224,18 +220,15 @@ void MainMenuUIManager::ShowSwitchImages() {
 
 void MainMenuUIManager::VibrationClick() {
     if (!UserDataManager) return;
-    UserConfig& cfg = UserDataManager->UserData.User_Config;
-    cfg.Vibration = !cfg.Vibration;
+    SettingsSwitches::FlipVibration(*UserDataManager);
     ShowSwitchImages();
-    haptics::Haptics::Get().SetEnabled(cfg.Vibration);
-    UserDataManager->Save();
 }
 
 void MainMenuUIManager::SoundClick() {
     if (!UserDataManager) return;
     UserConfig& cfg = UserDataManager->UserData.User_Config;
     cfg.Music = !cfg.Music;
-    ApplySound(cfg.Music);
+    SettingsSwitches::ApplySound(cfg.Music);
     UserDataManager->SetMusic(cfg.Music);
     ShowSwitchImages();
     UserDataManager->Save();

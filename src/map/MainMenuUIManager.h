@@ -65,8 +65,6 @@ public:
     void ToggleSettings();
     void VibrationClick();
     void SoundClick();
-    // The master volume by the sound switch (every scene's sounds go through it).
-    static void ApplySound(bool on);
     // The page the bar shows: "Base", "Map", "Shop" or "Tournament".
     const std::string& page() const { return page_; }
 
