@@ -22,30 +22,19 @@
 #include <vector>
 
 #include "app/flow/AnvilSceneManager.h"
-#include "app/flow/ContainerManager.h"
 #include "battle/GameTimer.h"
-#include "content/app/AppScenes.h"
-#include "data/PrefsManager.h"
-#include "data/UserDataManager.h"
 #include "fighters/AutoplayBot.h"
-#include "platform/audio/AudioSystem.h"
-#include "platform/core/DiContainer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/render/Display.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/WindowDisplay.h"
-#include "platform/sdk/LocalSdk.h"
-#include "platform/sdk/Sdk.h"
-#include "platform/storage/Assets.h"
 #include "platform/storage/BackgroundWriter.h"
-#include "platform/storage/DataFolder.h"
-#include "platform/storage/PlayerPrefs.h"
-#include "platform/storage/Preferences.h"
 
 #define BENCH_COUNT_MALLOC
 #include "CountingAllocator.h"
+#include "GameBench.h"
 
 using namespace platform;
 
@@ -91,26 +80,6 @@ struct BattleRun {
     bool started = false;
 };
 
-// A fresh data folder with its preferences for one benchmark.
-struct DataSandbox {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "bricksiege-bench-battle";
-    std::optional<Preferences> prefs;
-    DataSandbox() {
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        DataFolder::Set(dir);
-        prefs.emplace(Preferences::DefaultPath());
-        PlayerPrefs::Use(&*prefs);
-    }
-    ~DataSandbox() {
-        PlayerPrefs::Use(nullptr);
-        prefs.reset();
-        DataFolder::Reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-};
-
 // The run's engine with the shell's systems, the player's record at `level`, and the
 // battle bot; Start loads the Game scene and steps to the battle's first steered frame.
 class Harness {
@@ -120,19 +89,7 @@ public:
         GameTimer::BattleSecondsOverride = static_cast<float>(battleSeconds);
         engine_.time().SetTargetFrameRate(120);
         display_ = &Display::Install(engine_, !windowed);
-        AppScenes::InstallSystems(engine_);
-        AudioSettings audio;
-        audio.headless = true;
-        engine_.AddSystem<AudioSystem>(audio).sounds().LoadRecipes(Assets::Root() / "sounds");
-        auto& sdk = engine_.AddSystem<sdk::LocalSdk>(sdk::LocalSdkSettings{});
-        sdk::Sdk::Use(&sdk, &sdk);
-        AppScenes::Register(engine_.scenes());
-        DiContainer& app = ContainerManager::Application();
-        app.BindSingle<PrefsManager>(true);
-        app.BindSingle<UserDataManager>(true);
-        app.ResolveEager();
-        ContainerManager::MainContainer = &app;
-        app.Resolve<UserDataManager>().UserData.Progress.SetLevel(level);
+        bench::InstallGame(engine_, level);
         AutoplayBot::Settings botSettings;
         botSettings.seed = seed;
         bot_ = &engine_.AddSystem<AutoplayBot>(botSettings);
@@ -207,7 +164,7 @@ void BM_Battle(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
     const auto seed = static_cast<uint64_t>(state.range(1));
     const int seconds = static_cast<int>(state.range(2));
-    DataSandbox sandbox;
+    bench::DataSandbox sandbox("bricksiege-bench-battle");
     BattleRun run;
     for (auto _ : state) {
         run = PlayBattle(level, seed, seconds);
@@ -247,7 +204,7 @@ BENCHMARK(BM_Battle)
 // The allocations count every thread, the driver's rasteriser threads included.
 void BM_WindowedBattleFrame(benchmark::State& state) {
     RenderSettings::dynamicResolution = state.range(0) != 0;
-    DataSandbox sandbox;
+    bench::DataSandbox sandbox("bricksiege-bench-battle");
     std::vector<double> frameMs;
     long long allocations = 0, newCalls = 0;
     int drawCalls = 0;

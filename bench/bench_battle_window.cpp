@@ -7,6 +7,8 @@
 // Run under Xvfb for Mesa's software renderer:
 //   SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 720x1280x24' ./bench_battle_window
 // Arguments: level, seed, seconds of battle before timing, frames timed.
+#include "GameBench.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,22 +17,10 @@
 #include <vector>
 
 #include "app/flow/AnvilSceneManager.h"
-#include "app/flow/ContainerManager.h"
-#include "content/app/AppScenes.h"
-#include "data/PrefsManager.h"
-#include "data/UserDataManager.h"
 #include "fighters/AutoplayBot.h"
-#include "platform/audio/AudioSystem.h"
-#include "platform/core/DiContainer.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Display.h"
-#include "platform/sdk/LocalSdk.h"
-#include "platform/sdk/Sdk.h"
-#include "platform/storage/Assets.h"
 #include "platform/storage/BackgroundWriter.h"
-#include "platform/storage/DataFolder.h"
-#include "platform/storage/PlayerPrefs.h"
-#include "platform/storage/Preferences.h"
 
 using namespace platform;
 
@@ -60,21 +50,7 @@ WindowRun PlayWindowed(int level, uint64_t seed, double beforeSeconds, int timed
         Display& display = Display::Install(engine, false);
         run.windowed = !display.isHeadless();
         if (!run.windowed) return run;
-        AppScenes::InstallSystems(engine);
-        AudioSettings audio;
-        audio.headless = true;
-        engine.AddSystem<AudioSystem>(audio).sounds().LoadRecipes(Assets::Root() / "sounds");
-        sdk::LocalSdkSettings sdkSettings;
-        sdk::ParseAdsMode("watch", sdkSettings.ads);
-        auto& sdk = engine.AddSystem<sdk::LocalSdk>(sdkSettings);
-        sdk::Sdk::Use(&sdk, &sdk);
-        AppScenes::Register(engine.scenes());
-        DiContainer& app = ContainerManager::Application();
-        app.BindSingle<PrefsManager>(true);
-        app.BindSingle<UserDataManager>(true);
-        app.ResolveEager();
-        ContainerManager::MainContainer = &app;
-        app.Resolve<UserDataManager>().UserData.Progress.SetLevel(level);
+        bench::InstallGame(engine, level);
         AutoplayBot::Settings botSettings;
         botSettings.seed = seed;
         auto& bot = engine.AddSystem<AutoplayBot>(botSettings);

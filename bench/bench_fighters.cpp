@@ -25,32 +25,21 @@
 #include <vector>
 
 #include "app/flow/AnvilSceneManager.h"
-#include "app/flow/ContainerManager.h"
 #include "battle/Block.h"
 #include "battle/GameTimer.h"
 #include "battle/Level.h"
-#include "content/app/AppScenes.h"
-#include "data/PrefsManager.h"
-#include "data/UserDataManager.h"
 #include "fighters/AutoplayBot.h"
 #include "fighters/Enemy.h"
 #include "fighters/Hero.h"
-#include "platform/audio/AudioSystem.h"
-#include "platform/core/DiContainer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Display.h"
-#include "platform/sdk/LocalSdk.h"
-#include "platform/sdk/Sdk.h"
-#include "platform/storage/Assets.h"
 #include "platform/storage/BackgroundWriter.h"
-#include "platform/storage/DataFolder.h"
-#include "platform/storage/PlayerPrefs.h"
-#include "platform/storage/Preferences.h"
 
 #define BENCH_COUNT_MALLOC
 #include "CountingAllocator.h"
+#include "GameBench.h"
 
 using namespace platform;
 
@@ -82,25 +71,6 @@ double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
-
-struct Sandbox {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "bricksiege-bench-fighters";
-    std::optional<Preferences> prefs;
-    Sandbox() {
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        DataFolder::Set(dir);
-        prefs.emplace(Preferences::DefaultPath());
-        PlayerPrefs::Use(&*prefs);
-    }
-    ~Sandbox() {
-        PlayerPrefs::Use(nullptr);
-        prefs.reset();
-        DataFolder::Reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-};
 
 struct Result {
     bool started = false;
@@ -135,21 +105,7 @@ Result Measure(uint64_t seed) {
         Engine engine(std::make_unique<ManualClock>(1.0 / 120.0), seed);
         engine.time().SetTargetFrameRate(120);
         Display::Install(engine, true);
-        AppScenes::InstallSystems(engine);
-        AudioSettings audio;
-        audio.headless = true;
-        engine.AddSystem<AudioSystem>(audio).sounds().LoadRecipes(Assets::Root() / "sounds");
-        sdk::LocalSdkSettings sdkSettings;
-        sdk::ParseAdsMode("watch", sdkSettings.ads);
-        auto& sdk = engine.AddSystem<sdk::LocalSdk>(sdkSettings);
-        sdk::Sdk::Use(&sdk, &sdk);
-        AppScenes::Register(engine.scenes());
-        DiContainer& app = ContainerManager::Application();
-        app.BindSingle<PrefsManager>(true);
-        app.BindSingle<UserDataManager>(true);
-        app.ResolveEager();
-        ContainerManager::MainContainer = &app;
-        app.Resolve<UserDataManager>().UserData.Progress.SetLevel(6);
+        bench::InstallGame(engine, 6);
         AutoplayBot::Settings botSettings;
         botSettings.seed = seed;
         auto& bot = engine.AddSystem<AutoplayBot>(botSettings);
@@ -208,7 +164,7 @@ Result Measure(uint64_t seed) {
 }
 
 void BM_FightersOnLevel6(benchmark::State& state) {
-    Sandbox sandbox;
+    bench::DataSandbox sandbox("bricksiege-bench-fighters");
     Result r;
     for (auto _ : state) {
         r = Measure(static_cast<uint64_t>(state.range(0)));

@@ -3,32 +3,22 @@
 // and the navigation bake included. Headless, as the game runs without a window; the
 // goal is 150 ms for level 6 on one core (run it under `taskset -c 0`).
 // Also, apart: the read and check of a file, and the bake alone.
+#include "GameBench.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <filesystem>
 
 #include "app/flow/AnvilSceneManager.h"
-#include "app/flow/ContainerManager.h"
 #include "battle/GameInstaller.h"
 #include "battle/Level.h"
 #include "battle/LevelFile.h"
-#include "content/app/AppScenes.h"
 #include "content/battle/LevelNav.h"
-#include "data/PrefsManager.h"
-#include "data/UserDataManager.h"
 #include "fighters/Hero.h"
-#include "platform/audio/AudioSystem.h"
-#include "platform/core/DiContainer.h"
 #include "platform/core/Engine.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/render/Display.h"
-#include "platform/sdk/LocalSdk.h"
-#include "platform/sdk/Sdk.h"
-#include "platform/storage/Assets.h"
-#include "platform/storage/DataFolder.h"
-#include "platform/storage/PlayerPrefs.h"
-#include "platform/storage/Preferences.h"
 
 using namespace platform;
 
@@ -58,20 +48,7 @@ void BM_LoadGameScene(benchmark::State& state) {
         {
             Engine engine(std::make_unique<ManualClock>(1.0 / 120.0), 1);
             Display::Install(engine, true);
-            AppScenes::InstallSystems(engine);
-            AudioSettings audio;
-            audio.headless = true;
-            engine.AddSystem<AudioSystem>(audio).sounds().LoadRecipes(Assets::Root() / "sounds");
-            auto& sdk = engine.AddSystem<sdk::LocalSdk>(sdk::LocalSdkSettings{});
-            sdk::Sdk::Use(&sdk, &sdk);
-            AppScenes::Register(engine.scenes());
-            // The run's record, as the Opening scene leaves it, at the level to play.
-            DiContainer& app = ContainerManager::Application();
-            app.BindSingle<PrefsManager>(true);
-            app.BindSingle<UserDataManager>(true);
-            app.ResolveEager();
-            ContainerManager::MainContainer = &app;
-            app.Resolve<UserDataManager>().UserData.Progress.SetLevel(level);
+            bench::InstallGame(engine, level);
             engine.Frame();
             state.ResumeTiming();
 

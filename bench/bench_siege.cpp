@@ -7,6 +7,7 @@
 // Also: one refill pass of the level (an emptied pile filled again from the brick pool).
 #define BENCH_COUNT_MALLOC
 #include "CountingAllocator.h"
+#include "GameBench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,32 +16,20 @@
 #include <vector>
 
 #include "app/flow/AnvilSceneManager.h"
-#include "app/flow/ContainerManager.h"
 #include "battle/Block.h"
 #include "battle/GameInstaller.h"
 #include "battle/GameManager.h"
 #include "battle/GameTimer.h"
 #include "battle/Level.h"
 #include "battle/Pile.h"
-#include "content/app/AppScenes.h"
-#include "data/PrefsManager.h"
-#include "data/UserDataManager.h"
 #include "fighters/Archer.h"
 #include "fighters/BowWeapon.h"
 #include "fighters/Enemy.h"
 #include "fighters/Hero.h"
 #include "fighters/Projectile.h"
-#include "platform/audio/AudioSystem.h"
-#include "platform/core/DiContainer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Display.h"
-#include "platform/sdk/LocalSdk.h"
-#include "platform/sdk/Sdk.h"
-#include "platform/storage/Assets.h"
-#include "platform/storage/DataFolder.h"
-#include "platform/storage/PlayerPrefs.h"
-#include "platform/storage/Preferences.h"
 #include "siege/Balista.h"
 #include "siege/Castle.h"
 #include "siege/CollectableManager.h"
@@ -66,19 +55,7 @@ public:
         engine_ = std::make_unique<Engine>(std::make_unique<ManualClock>(1.0 / 120.0), 1);
         Engine& engine = *engine_;
         Display::Install(engine, true);
-        AppScenes::InstallSystems(engine);
-        AudioSettings audio;
-        audio.headless = true;
-        engine.AddSystem<AudioSystem>(audio).sounds().LoadRecipes(Assets::Root() / "sounds");
-        auto& sdk = engine.AddSystem<sdk::LocalSdk>(sdk::LocalSdkSettings{});
-        sdk::Sdk::Use(&sdk, &sdk);
-        AppScenes::Register(engine.scenes());
-        DiContainer& app = ContainerManager::Application();
-        app.BindSingle<PrefsManager>(true);
-        app.BindSingle<UserDataManager>(true);
-        app.ResolveEager();
-        ContainerManager::MainContainer = &app;
-        app.Resolve<UserDataManager>().UserData.Progress.SetLevel(level);
+        bench::InstallGame(engine, level);
         GameTimer::BattleSecondsOverride = 3000;
         engine.Frame();
         engine.scenes().LoadScene("Game");
