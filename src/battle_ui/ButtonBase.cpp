@@ -21,12 +21,17 @@ void ButtonBase::Start() {
 void ButtonBase::OnDisable() {
     // A control hidden mid-press comes back at its normal size, and a pending release is dropped.
     _tween.Kill();
-    if (_isPressed && AnimationObject) AnimationObject->transform().SetLocalScale(Vector3(_firstScale));
+    if ((_isPressed || _releasing) && AnimationObject)
+        AnimationObject->transform().SetLocalScale(Vector3(_firstScale));
     _isPressed = false;
+    _releasing = false;
 }
 
 void ButtonBase::OnPointerEnter(ui::PointerEventData&) {
     if (!Enable) return;
+    // A click springing back is already taken: a pointer arriving meanwhile (the hovering
+    // mouse, another finger) must not stop the spring-back that carries it.
+    if (releasing()) return;
     _isPressed = true;
     _tween.Kill();
     if (AnimationObject)
@@ -53,14 +58,18 @@ void ButtonBase::Click() {
     if (!Enable) return;
     if (_isPressed) _isPressed = false;
     _tween.Kill();
+    _releasing = false;
     const bool clockStopped = Engine::Get().time().timeScale() <= 0;
     if (AnimationObject && !clockStopped) {
         Ref<ButtonBase> self(this);
+        _releasing = true;
         _tween = Tweens::Scale(AnimationObject->transform(), _firstScale, PressSeconds)
                      .SetUpdate(true)
                      .OnComplete([self] {
+                         if (!self) return;
+                         self->_releasing = false;
                          // Hidden or switched off while springing back: the press no longer counts.
-                         if (self && self->Enable && self->isActiveAndEnabled()) self->Act();
+                         if (self->Enable && self->isActiveAndEnabled()) self->Act();
                      });
         return;
     }

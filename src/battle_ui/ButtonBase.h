@@ -51,7 +51,9 @@ protected:
 
 private:
     void Act();
+    bool releasing() const { return _releasing && _tween.IsActive(); }
     bool _isPressed = false;
+    bool _releasing = false;  // the click's spring-back is running and will act
     platform::Tween _tween, _pulseTween;
     float _firstScale = 1;
 };

@@ -10,6 +10,7 @@
 #include "battle_ui/Button_RewardedWatched.h"
 #include "battle_ui/RewardedChildControl.h"
 #include "platform/core/GameObject.h"
+#include "platform/input/ScriptedInput.h"
 #include "platform/sdk/LocalSdk.h"
 #include "platform/sdk/Sdk.h"
 #include "platform/ui/Button.h"
@@ -100,6 +101,53 @@ TEST_F(Controls, AFingerOnItShrinksItAndLeavingGivesItsSizeBack) {
     events.PointerUp(0, {*centre + Vector2(2000, 0)});
     EXPECT_FALSE(b->isPressed());
     world.StepSeconds(0.25);
+    EXPECT_NEAR(g->transform().localScale().x, 1.0f, 1e-3f);
+}
+
+// xdotool's "mousemove x y click 1": the move, the press and the release reach one frame.
+// With the mouse arriving from elsewhere or already resting on the control, or a second
+// pointer touching it while it springs back, the click still acts exactly once.
+TEST_F(Controls, AQuickClickInOneFrameActsOnce) {
+    GameObject* g = Control("Tab");
+    auto* b = g->AddComponent<ButtonBase>();
+    b->AnimationObject = g;
+    int clicks = 0;
+    b->OnClickEvent.Subscribe([&] { ++clicks; });
+    world.Step();
+    auto centre = ui::ScreenCenterOf("Tab");
+    ASSERT_TRUE(centre.has_value());
+    const Vector2 away = *centre + Vector2(2000, 0);
+
+    struct Case {
+        const char* what;
+        bool hoverFirst;  // the mouse already rests on the control before the frame
+    };
+    for (const Case& c : {Case{"moved onto it in the same frame", false}, Case{"resting on it", true}}) {
+        SCOPED_TRACE(c.what);
+        input::scripted::Hover(away);
+        world.Step();
+        if (c.hoverFirst) {
+            input::scripted::Hover(*centre);
+            world.StepSeconds(0.3);
+        }
+        const int before = clicks;
+        input::scripted::Hover(*centre);
+        input::scripted::FingerDown(0, *centre);
+        input::scripted::FingerUp(0, *centre);
+        world.StepSeconds(0.4);
+        EXPECT_EQ(clicks, before + 1);
+    }
+
+    // Another finger landing during the spring-back does not cancel the click under way.
+    const int before = clicks;
+    ASSERT_TRUE(ui::ClickByName("Tab"));
+    world.StepSeconds(0.05);
+    ui::EventSystem::Get().PointerDown(7, *centre);
+    world.StepSeconds(0.3);
+    EXPECT_EQ(clicks, before + 1);
+    ui::EventSystem::Get().PointerUp(7, away);
+    world.StepSeconds(0.3);
+    EXPECT_EQ(clicks, before + 1);
     EXPECT_NEAR(g->transform().localScale().x, 1.0f, 1e-3f);
 }
 

@@ -9,6 +9,7 @@
 #include "battle_ui/BattlePause.h"
 #include "battle_ui/ButtonBase.h"
 #include "battle_ui/NearMissPopUp.h"
+#include "battle_ui/PlateLayout.h"
 #include "battle_ui/ShorcutManager.h"
 #include "battle_ui/UIManager.h"
 #include "content/battle_ui/BattleUiKit.h"
@@ -90,7 +91,8 @@ ButtonBase* SwitchRow(const std::string& name, Transform* parent, float y, const
     return row;
 }
 
-void BuildHud(UIManager& ui, GameTimer& timer, Transform* root, int level) {
+// Returns the pieces along the top edge, which the labels over the battle keep clear of.
+std::vector<Ref<RectTransform>> BuildHud(UIManager& ui, GameTimer& timer, Transform* root, int level) {
     GameObject* canvas = K::Canvas("BattleHUD", kHudOrder, root);
     Transform* c = &canvas->transform();
 
@@ -160,6 +162,7 @@ void BuildHud(UIManager& ui, GameTimer& timer, Transform* root, int level) {
     ui.DefatedPopUpTmp = K::Write(*bannerText, "", 34, Palette::Text, true);
 
     inGame->gameObject().SetActive(false);
+    return {caption, clock, board, settings->GetComponent<RectTransform>()};
 }
 
 void BuildSettingsDrawer(UIManager& ui, Transform* root) {
@@ -366,21 +369,38 @@ void BuildResults(UIManager& ui, Transform* root, int level) {
 }
 
 // The skin-unlock panel the win path opens, just above the results; the next and menu
-// buttons move into it so they stay in reach while it is up.
+// buttons move into it so they stay in reach while it is up. It covers the win card, so the
+// card's victory ribbon moves into it too, above the panel's own card, which moves down.
 void BuildUnlockPanel(UIManager& ui, Transform* root) {
     GameObject* canvas = K::Canvas("UnlockPanelCanvas", kResultOrder + 1, root);
     GameObject* panel = ShopBuilder::BuildUnlockPanel(canvas->transform());
-    if (auto* unlock = canvas->GetComponentInChildren<UnlockSystem>(true)) unlock->ListenToBattle();
+    auto* unlock = canvas->GetComponentInChildren<UnlockSystem>(true);
+    if (unlock) unlock->ListenToBattle();
+    if (RectTransform* card = unlock ? unlock->UnlockContainer.get() : nullptr) {
+        card->SetAnchors(kTop, kTop);
+        card->SetPivot(kTop);
+        card->SetAnchoredPosition({0, BattleUiBuilder::UnlockCardTop});
+        card->transform().SetLocalScale(
+            Vector3(BattleUiBuilder::UnlockCardScale, BattleUiBuilder::UnlockCardScale, 1));
+    }
     if (ButtonBase* next = ui.NextButton.get()) ShopBuilder::AdoptButton(*panel, next->gameObject(), {0, 30});
+    GameObject* home = nullptr;
+    RectTransform* ribbon = nullptr;
     std::vector<Transform*> open{root};
-    while (!open.empty()) {
+    while (!open.empty() && !(home && ribbon)) {
         Transform* t = open.back();
         open.pop_back();
-        if (t->gameObject().name() == "WinHomeButton") {
-            ShopBuilder::AdoptButton(*panel, t->gameObject(), {0, -100});
-            break;
-        }
+        if (t->gameObject().name() == "WinHomeButton") home = &t->gameObject();
+        if (t->gameObject().name() == "WinCard_Ribbon")
+            ribbon = t->gameObject().GetComponent<RectTransform>();
         for (Transform* c : t->children()) open.push_back(c);
+    }
+    if (home) ShopBuilder::AdoptButton(*panel, *home, {0, -100});
+    if (ribbon) {
+        ribbon->transform().SetParent(&panel->transform(), false);
+        ribbon->SetAnchors(kTop, kTop);
+        ribbon->SetPivot(kCentre);
+        ribbon->SetAnchoredPosition({0, BattleUiBuilder::VictoryRibbonY});
     }
 }
 
@@ -433,7 +453,7 @@ BattleUi BattleUiBuilder::Build(Transform* parent, ReviveControlle* revive, Virt
     Transform* r = &root->transform();
 
     out.joystick = BuildJoystick(r);
-    BuildHud(*ui, *timer, r, level);
+    auto hud = BuildHud(*ui, *timer, r, level);
     out.halfTime = BuildHalfTime(r);
     timer->halfTimeUI = out.halfTime;
     out.search = BuildSearch(r);
@@ -444,6 +464,7 @@ BattleUi BattleUiBuilder::Build(Transform* parent, ReviveControlle* revive, Virt
     BuildSettingsDrawer(*ui, r);
 
     if (searchCamera) root->AddComponent<SearchCamera>()->camera = searchCamera;
+    root->AddComponent<PlateLayout>()->hud = std::move(hud);
     out.shortcuts = root->AddComponent<ShorcutManager>();
     out.shortcuts->UIManager = ui;
     if (!settings_.devOutcome.empty()) {

@@ -128,14 +128,20 @@ RectTransform* BattleUiKit::Card(const std::string& name, Transform* parent, Vec
     Fill(*shadow, Color(0, 0, 0, 0.35f), ImageShape::Rounded, 56);
     RectTransform* body = Full(name + "_Body", T(*card));
     Fill(*body, Palette::Cream, ImageShape::Rounded, 52, true);
-    RectTransform* band =
-        Box(name + "_Ribbon", T(*card), {0.5f, 1}, {0.5f, 0.5f}, {0, 0}, {size.x + 80, 170});
-    RectTransform* bandShadow = Full(name + "_RibbonShadow", T(*band));
-    bandShadow->SetInsets(0, 0, 14, -14);
-    Fill(*bandShadow, Palette::Shade(ribbon, -0.45f), ImageShape::Rounded, 40);
-    RectTransform* bandFace = Full(name + "_RibbonFace", T(*band));
-    Fill(*bandFace, ribbon, ImageShape::Rounded, 40);
-    RectTransform* caption = Full(name + "_Title", T(*band));
-    Write(*caption, title, 92, Palette::Text, true);
+    Ribbon(name + "_Ribbon", T(*card), {0.5f, 1}, {0, 0}, {size.x + 80, 170}, ribbon, title);
     return card;
+}
+
+RectTransform* BattleUiKit::Ribbon(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos,
+                                   Vector2 size, const Color& face, const std::string& title,
+                                   float fontSize) {
+    RectTransform* band = Box(name, parent, anchor, {0.5f, 0.5f}, pos, size);
+    RectTransform* bandShadow = Full(name + "Shadow", T(*band));
+    bandShadow->SetInsets(0, 0, 14, -14);
+    Fill(*bandShadow, Palette::Shade(face, -0.45f), ImageShape::Rounded, 40);
+    RectTransform* bandFace = Full(name + "Face", T(*band));
+    Fill(*bandFace, face, ImageShape::Rounded, 40);
+    RectTransform* caption = Full(name + "Title", T(*band));
+    Write(*caption, title, fontSize, Palette::Text, true);
+    return band;
 }

@@ -54,6 +54,10 @@ public:
     static platform::ui::Button* EngineButton(const std::string& name, platform::Transform* parent,
                                               Vector2 anchor, Vector2 pos, Vector2 size, const Color& face,
                                               const std::string& caption, float fontSize = 60);
+    // A coloured ribbon with a drop shadow carrying `title`, centred at `pos` from `anchor`.
+    static platform::ui::RectTransform* Ribbon(const std::string& name, platform::Transform* parent,
+                                               Vector2 anchor, Vector2 pos, Vector2 size, const Color& face,
+                                               const std::string& title, float fontSize = 92);
     // A panel with a coloured ribbon across its top carrying `title`.
     static platform::ui::RectTransform* Card(const std::string& name, platform::Transform* parent,
                                              Vector2 pos, Vector2 size, const Color& ribbon,

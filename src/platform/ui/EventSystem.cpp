@@ -218,6 +218,11 @@ void EventSystem::Process() {
         }
         return;
     }
+    // The hovering mouse only moves while no button is held, so its move came before this
+    // frame's press (or after its release). Taken last, a quick click (pressed and released
+    // within one frame, right after the move) had the hover enter its control only after the
+    // click, which reads as a fresh press and swallowed the click's spring-back.
+    if (input::Input::hoverMoved()) Hover(input::Input::pointerPosition());
     using Kind = input::Input::FingerChange::Kind;
     for (const auto& ch : input::Input::fingerChanges()) {
         switch (ch.kind) {
@@ -232,7 +237,6 @@ void EventSystem::Process() {
                 break;
         }
     }
-    if (input::Input::hoverMoved()) Hover(input::Input::pointerPosition());
 }
 
 }  // namespace platform::ui

@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "UiFixture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
@@ -59,6 +63,44 @@ TEST_F(EventsTest, ButtonClicksOnlyWhenPressedAndReleasedOverIt) {
     EXPECT_EQ(clicks, 1);
     EXPECT_TRUE(ClickByName("Play"));
     EXPECT_EQ(clicks, 2);
+}
+
+// Hears what reaches its object, in order, with the pointer's id.
+struct PointerLog : Component, IPointerEnterHandler, IPointerExitHandler, IPointerClickHandler {
+    std::vector<std::string> calls;
+    void OnPointerEnter(PointerEventData& e) override {
+        calls.push_back("enter" + std::to_string(e.pointerId));
+    }
+    void OnPointerExit(PointerEventData& e) override {
+        calls.push_back("exit" + std::to_string(e.pointerId));
+    }
+    void OnPointerClick(PointerEventData& e) override {
+        calls.push_back("click" + std::to_string(e.pointerId));
+    }
+};
+
+TEST_F(EventsTest, AMoveAndAClickInOneFrameReachTheControlInTheirOrder) {
+    auto* canvas = MakeCanvas();
+    auto* log = MakeBox("Tab", canvas, {0, 0}, {200, 100})->gameObject().AddComponent<PointerLog>();
+    input::scripted::Hover({100, 100});
+    world.Step();
+    // The mouse arrives and clicks before the next frame: the hover came first, so it
+    // enters first; nothing enters after the click.
+    input::scripted::Hover({540, 960});
+    input::scripted::FingerDown(0, {540, 960});
+    input::scripted::FingerUp(0, {540, 960});
+    world.Step();
+    EXPECT_EQ(log->calls, (std::vector<std::string>{"enter-1", "enter0", "click0", "exit0"}));
+    // Clicked and moved off within a frame: it is left, by the hover too.
+    log->calls.clear();
+    input::scripted::FingerDown(0, {540, 960});
+    input::scripted::FingerUp(0, {540, 960});
+    input::scripted::Hover({100, 100});
+    world.Step();
+    ASSERT_FALSE(log->calls.empty());
+    EXPECT_NE(std::find(log->calls.begin(), log->calls.end(), "click0"), log->calls.end());
+    EXPECT_EQ(log->calls.back().rfind("exit", 0), 0u);
+    EXPECT_EQ(EventSystem::Get().pointer(-1)->pointerEnter.get(), nullptr);
 }
 
 TEST_F(EventsTest, BlockedPointersNeverReachTheWidgetsBelow) {
