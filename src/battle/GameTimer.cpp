@@ -55,6 +55,9 @@ void GameTimer::Update() {
     if (!gm) GameManager = gm = ::GameManager::Instance();
     if (IsReviveCountdownRunning() || (gm && gm->GameEnd)) return;
     if (gm && !gm->isStarted) return;
+    // The last rival fell in time: the win's slow motion is not on the clock, or a rival
+    // beaten in the last second would turn the win into a time-up.
+    if (gm && gm->IsWinRoutineRunning()) return;
 
     const bool halftimeVariant = M_AB::CurrentABCheck(AB::Halftime);
     if (timerIsRunning) {
@@ -64,9 +67,7 @@ void GameTimer::Update() {
             FsTime -= dt;
             DisplayTime(timeRemaining);
             timePassed += dt;
-            // The win routine's slow motion must not be replaced by half time's.
-            const bool ending = gm && gm->IsWinRoutineRunning();
-            if (halftimeVariant && !ending && timeRemaining < initialTime * 0.5f + HalfTimeLead &&
+            if (halftimeVariant && timeRemaining < initialTime * 0.5f + HalfTimeLead &&
                 !isHalfTime && !isNoAdd) {
                 if (!BattleInterstitial::IsAvailable()) {
                     isNoAdd = true;  // skipped for the rest of the battle

@@ -136,6 +136,30 @@ TEST(BattleController, AnOutcomeDuringTheWinSlowMotionWins) {
     }
 }
 
+// The last rival fell with less than the win's slow motion left on the clock: the battle was
+// won in time, so the clock stops there and cannot turn the win into a time-up.
+TEST(BattleController, TheLastRivalFallingInTheLastSecondStillWins) {
+    for (float left : {0.9f, 0.3f, 0.02f}) {
+        SCOPED_TRACE(left);
+        Battle b(AB::Control1, 5);
+        b.users->UserData.Progress.SetLevel(3);
+        b.users->UserData.Progress.Money = 20;
+        b.users->Save();
+        b.Begin();
+        ASSERT_TRUE(b.StepUntil([&] { return b.timer->timeRemaining < left; }, 2000));
+        const float remaining = b.timer->timeRemaining;
+        b.world->engine().StartRoutine(nullptr, b.gm->WinGame());
+        ASSERT_TRUE(b.StepUntil([&] { return b.gm->GameEnd; }, 2000));
+        b.StepSeconds(2);
+        EXPECT_EQ(b.winShown, 1);
+        EXPECT_EQ(b.timeUpShown, 0);
+        EXPECT_EQ(b.OnDisk().Progress.Level(), 4);
+        EXPECT_EQ(b.users->UserData.Progress.Money, 20);  // no time-up coins
+        EXPECT_FLOAT_EQ(b.timer->timeRemaining, remaining);
+        EXPECT_EQ(b.sdk.progression.back(), "complete:3:1");
+    }
+}
+
 TEST(BattleController, TournamentResults) {
     struct Case {
         AB variant;

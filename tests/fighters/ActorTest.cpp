@@ -395,13 +395,10 @@ TEST_F(ActorCore, ATallLoadIsLaidInColumnsAndEveryBrickKeepsItsOwnSpot) {
     world.StepSeconds(0.6);
     ASSERT_EQ(a->BackStack.size(), 150u);
 
-    // The sanitizer build was seen to move the adder's bricks back into one column during the
-    // later pickups (not in the normal build, not under valgrind); the full load is checked on
-    // the bricks picked up one by one.
+    // Later pickups leave every brick where it went, the adder's included.
     std::set<std::tuple<int, int, int>> spots;
     float top = 0;
     for (size_t i = 0; i < a->BackStack.size(); ++i) {
-        if (i >= 12 && i < 22) continue;
         ASSERT_TRUE(a->BackStack[i].get());
         const Vector3 local = spotOf(i);
         EXPECT_NEAR(math::Magnitude(local - Actor::StackSlot(i + 1, step)), 0, 2e-3) << i;
@@ -409,7 +406,7 @@ TEST_F(ActorCore, ATallLoadIsLaidInColumnsAndEveryBrickKeepsItsOwnSpot) {
                       static_cast<int>(std::lround(local.z * 100))});
         top = std::max(top, local.y);
     }
-    EXPECT_EQ(spots.size(), 140u);  // no two bricks drawn in one place: the stack shows its true size
+    EXPECT_EQ(spots.size(), 150u);  // no two bricks drawn in one place: the stack shows its true size
     EXPECT_NEAR(top, step * static_cast<float>(2 * h), 1e-3);  // two layers, not 150 steps
     // A small load is the plain column on the back.
     for (size_t n = 1; n <= h; ++n) {
