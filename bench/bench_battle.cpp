@@ -27,6 +27,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
+#include "platform/render/Batches.h"
 #include "platform/render/Display.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/WindowDisplay.h"
@@ -204,9 +205,11 @@ BENCHMARK(BM_Battle)
 // The allocations count every thread, the driver's rasteriser threads included.
 void BM_WindowedBattleFrame(benchmark::State& state) {
     RenderSettings::dynamicResolution = state.range(0) != 0;
+    // BENCH_REBUILD_BATCHES=1: every camera's batches rebuilt each frame, for a before/after in one binary.
+    render::CameraBatches::keepAcrossFrames = std::getenv("BENCH_REBUILD_BATCHES") == nullptr;
     bench::DataSandbox sandbox("bricksiege-bench-battle");
-    std::vector<double> frameMs;
-    long long allocations = 0, newCalls = 0;
+    std::vector<double> frameMs, sceneMs, collectMs, drawCallsSeen, trianglesSeen;
+    long long allocations = 0, newCalls = 0, batchRebuilds = 0;
     int drawCalls = 0;
     float sceneScale = 1;
     {
@@ -222,6 +225,11 @@ void BM_WindowedBattleFrame(benchmark::State& state) {
         Engine& engine = h.engine();
         for (int i = 0; i < 120 * 15; ++i) engine.Frame();  // into the battle's middle
         frameMs.reserve(static_cast<size_t>(state.max_iterations));
+        sceneMs.reserve(static_cast<size_t>(state.max_iterations));
+        collectMs.reserve(static_cast<size_t>(state.max_iterations));
+        drawCallsSeen.reserve(static_cast<size_t>(state.max_iterations));
+        trianglesSeen.reserve(static_cast<size_t>(state.max_iterations));
+        auto* shown = dynamic_cast<WindowDisplay*>(Display::current());
         const long long before = bench::HeapAllocations(), newBefore = bench::allocations.load();
         if (const char* trace = std::getenv("BENCH_BATTLE_TRACE")) {
             traceLeft = std::atoi(trace);
@@ -231,6 +239,13 @@ void BM_WindowedBattleFrame(benchmark::State& state) {
             const auto t0 = Clock::now();
             engine.Frame();
             frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+            if (shown) {
+                sceneMs.push_back(shown->lastSceneMs());
+                collectMs.push_back(shown->lastCollectMs());
+                drawCallsSeen.push_back(shown->lastDrawCalls());
+                trianglesSeen.push_back(static_cast<double>(shown->lastTriangles()));
+                batchRebuilds += shown->lastBatchRebuilds();
+            }
         }
         bench::onAllocate = nullptr;
         allocations = bench::HeapAllocations() - before;
@@ -252,9 +267,17 @@ void BM_WindowedBattleFrame(benchmark::State& state) {
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
     state.counters["new_per_frame"] = static_cast<double>(newCalls) / frames;
     state.counters["draw_calls"] = drawCalls;
+    // The 3D cameras' submission on the calling thread (llvmpipe shades vertices there),
+    // the renderer's own gathering of it, and draw calls over the measured frames.
+    state.counters["scene_ms"] = Percentile(sceneMs, 0.5);
+    state.counters["collect_ms"] = Percentile(collectMs, 0.5);
+    state.counters["draw_calls_median"] = Percentile(drawCallsSeen, 0.5);
+    state.counters["triangles_median"] = Percentile(trianglesSeen, 0.5);
+    state.counters["batch_rebuilds_per_frame"] = static_cast<double>(batchRebuilds) / frames;
     state.counters["scene_scale"] = sceneScale;
     state.counters["screen_h"] = Screen::height();
     RenderSettings::dynamicResolution = true;
+    render::CameraBatches::keepAcrossFrames = true;
 }
 BENCHMARK(BM_WindowedBattleFrame)
     ->ArgName("dynamic_resolution")

@@ -30,6 +30,7 @@ void Block::Awake() {
     if (!collider) collider = GetComponent<BoxCollider>();
     if (!renderer) renderer = GetComponentInChildren<MeshRenderer>(true);
     if (!rb) rb = GetComponent<Rigidbody>();
+    _OnCollect.Reserve(2);  // rivals watch the brick they walk to: no block taken in play
 }
 
 void Block::FixedUpdate() {

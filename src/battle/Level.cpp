@@ -70,6 +70,14 @@ void Level::Start() {
     else
         log::Warn("Level: no brick template, refills can only reuse pooled bricks");
 
+    // Captures and falls move castles between these lists in play: room for all of them now.
+    size_t castles = 0;
+    Engine::Get().ForEachObjectOfType<Castle>([&castles](Castle&) { ++castles; }, true);
+    NeutralizedCastles.reserve(castles);
+    for (auto& e : Enemies)
+        if (e) e->Castles.reserve(castles);
+    if (Hero* hero = Hero::Instance()) hero->Castles.reserve(castles);
+
     std::erase_if(ActiveBlocks, [](const Ref<Block>& b) { return !b; });
     if (!ActiveBlocks.empty())
         initialBlockScale = ActiveBlocks[0]->transform().localScale();

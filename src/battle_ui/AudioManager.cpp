@@ -40,12 +40,15 @@ AudioItem& AudioManager::GetAvailableItem() {
 }
 
 const SerializableAudioType* AudioManager::PickEntry(::AudioType type, bool random) const {
-    std::vector<const SerializableAudioType*> matches;
+    // Counted then walked again rather than gathered: every arrow shot plays a sound.
+    auto matches = [type](const SerializableAudioType& e) { return e.AudioType == type && e.AudioClip; };
+    int count = 0;
+    for (auto& e : AllAudioTypes) count += matches(e);
+    if (count == 0) return nullptr;
+    int pick = random ? Random::Get().Range(0, count - 1) : 0;
     for (auto& e : AllAudioTypes)
-        if (e.AudioType == type && e.AudioClip) matches.push_back(&e);
-    if (matches.empty()) return nullptr;
-    if (!random) return matches.front();
-    return matches[Random::Get().Range(0, static_cast<int>(matches.size()) - 1)];
+        if (matches(e) && pick-- == 0) return &e;
+    return nullptr;
 }
 
 AudioItem* AudioManager::PlayEntry(const SerializableAudioType& entry, bool loop, float pitch) {

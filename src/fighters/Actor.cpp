@@ -793,7 +793,8 @@ void Actor::CaptureCastle(Castle& c, size_t index) {
 
     Castle* home = !Castles.empty() ? Castles[0].get() : nullptr;
     Archer* homeArcher = home ? home->GetComponentInChildren<Archer>(true) : nullptr;
-    for (Archer* a : c.gameObject().GetComponentsInChildren<Archer>(true)) {
+    c.gameObject().GetComponentsInChildren<Archer>(archersScratch_, true);
+    for (Archer* a : archersScratch_) {
         a->TargetedEnemy.Reset();
         if (MetaLooks()) {
             a->RemoveHat();
@@ -801,10 +802,13 @@ void Actor::CaptureCastle(Castle& c, size_t index) {
         }
         // Arrows are templates here: each takes its owner from the castle when it is fired.
         if (homeArcher) {
-            if (MeshRenderer* q = a->quivierMesh.get(); q && homeArcher->quivierMesh)
-                q->SetSharedMaterials(homeArcher->quivierMesh->sharedMaterials());
-            if (MeshRenderer* m = a->arrowMesh.get(); m && homeArcher->arrowMesh)
-                m->SetSharedMaterials(homeArcher->arrowMesh->sharedMaterials());
+            // Only when they differ: handing over the list copies it.
+            auto follow = [](MeshRenderer* mine, MeshRenderer* theirs) {
+                if (mine && theirs && mine->sharedMaterials() != theirs->sharedMaterials())
+                    mine->SetSharedMaterials(theirs->sharedMaterials());
+            };
+            follow(a->quivierMesh.get(), homeArcher->quivierMesh.get());
+            follow(a->arrowMesh.get(), homeArcher->arrowMesh.get());
         }
         a->gameObject().SetActive(true);
     }

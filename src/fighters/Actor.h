@@ -28,6 +28,7 @@ namespace ui {
 class Text;
 }
 }  // namespace platform
+class Archer;
 class Block;
 class Castle;
 class DamageHealPopUpManager;
@@ -205,6 +206,7 @@ private:
     Block* PopBrick();
     void HandOverToStack(Block& block, size_t n);
     void CaptureCastle(Castle& castle, size_t index);
+    std::vector<Archer*> archersScratch_;  // CaptureCastle's, kept between captures
     void ThrowBrick();
     // The second leg, down to the thrower's ground height; then the brick lies collectable.
     static void AfterThrowLeg(platform::Ref<Block> block, platform::Vector3 dir, float ground,

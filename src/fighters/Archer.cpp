@@ -124,6 +124,9 @@ void Archer::WearCostume(const Actor& owner) {
     if (!body || !MaterialResolver) return;
     auto costume = MaterialResolver("Mats/skin_" + std::to_string(owner.CostumeId));
     if (!costume) return;
+    // Worn already (a castle taken back by the same owner): the renderer keeps its own
+    // colour copy instead of dropping it for a new one.
+    if (body->sharedMaterials().size() == 2 && body->sharedMaterials()[1] == costume) return;
     std::vector<std::shared_ptr<Material>> mats = body->sharedMaterials();
     if (mats.empty()) mats.push_back(nullptr);
     mats.resize(2);
@@ -159,6 +162,13 @@ void Archer::SetCostumeAndHat() {
         if (owner->CostumeId > 0) WearCostume(*owner);
     }
     if (MeshRenderer* body = skin.get()) body->material(0).SetColor(owner->color);
+}
+
+void Archer::PrepareOwnMaterials() {
+    if (MeshRenderer* body = skin.get()) body->material(0);
+    if (GameObject* rig = Hatrig.get())
+        if (Transform* parent = rig->transform().parent())
+            if (auto* hat = parent->gameObject().GetComponent<MeshRenderer>()) hat->material(0);
 }
 
 void Archer::RemoveHat() {

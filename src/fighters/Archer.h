@@ -41,6 +41,9 @@ public:
 
     void SetCostumeAndHat();
     void RemoveHat();
+    // Makes the body's and the default hat's own colour materials now (at load), so
+    // colouring the archer when it first appears or changes hands copies nothing.
+    void PrepareOwnMaterials();
     void ReassignEnemy();
     IDamageable* ReassignClosestEnemy();
     // Animation events.

@@ -279,7 +279,7 @@ bool AutoplayBot::PickPowerUp(const Hero& hero) {
     if (now - powerUpsAt_ >= kPowerUpsEvery) {
         powerUpsAt_ = now;
         powerUps_.clear();
-        for (Collectable* c : FindObjectsOfType<Collectable>()) powerUps_.emplace_back(c);
+        Engine::Get().ForEachObjectOfType<Collectable>([this](Collectable& c) { powerUps_.emplace_back(&c); });
     }
     const Collectable* best = nullptr;
     float bestCost = kPowerUpReach;

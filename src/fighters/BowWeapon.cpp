@@ -44,7 +44,16 @@ void BowWeapon::FindReferences() {
 
 void BowWeapon::Start() {
     // The owner and the bow are written on each arrow as it leaves (a castle changes hands).
-    if (Ammo.valid()) SimplePool::Preload(Ammo, PreloadedArrows);
+    // The first bow to start fills the pool for every bow already built, asleep ones too:
+    // archers appear as castles grow, and building their arrows then would be mid-battle.
+    if (!Ammo.valid() || arrowsPreloaded_) return;
+    int bows = 0;
+    for (BowWeapon* b : FindObjectsOfType<BowWeapon>(true))
+        if (!b->arrowsPreloaded_ && b->Ammo.valid() && b->Ammo.id() == Ammo.id()) {
+            b->arrowsPreloaded_ = true;
+            ++bows;
+        }
+    SimplePool::Preload(Ammo, PreloadedArrows * bows);
 }
 
 void BowWeapon::OnEnable() {

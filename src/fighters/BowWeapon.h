@@ -51,4 +51,5 @@ private:
 
     platform::Ref<GameManager> gameManager_;
     platform::EventHandle gameStartHandle_;
+    bool arrowsPreloaded_ = false;  // this bow's arrows are in the pool
 };

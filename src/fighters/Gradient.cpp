@@ -4,13 +4,24 @@
 
 using namespace platform;
 
-void Gradient::SetKeys(std::vector<ColorKey> colors, std::vector<AlphaKey> alphas) {
-    colorKeys = std::move(colors);
-    alphaKeys = std::move(alphas);
-    std::stable_sort(colorKeys.begin(), colorKeys.end(),
-                     [](const ColorKey& a, const ColorKey& b) { return a.time < b.time; });
-    std::stable_sort(alphaKeys.begin(), alphaKeys.end(),
-                     [](const AlphaKey& a, const AlphaKey& b) { return a.time < b.time; });
+namespace {
+// Stable, by time, in place (std::stable_sort takes a heap buffer every time).
+template <class Key>
+void SortByTime(std::vector<Key>& keys) {
+    for (size_t i = 1; i < keys.size(); ++i) {
+        Key moving = keys[i];
+        size_t j = i;
+        for (; j > 0 && moving.time < keys[j - 1].time; --j) keys[j] = keys[j - 1];
+        keys[j] = moving;
+    }
+}
+}  // namespace
+
+void Gradient::SetKeys(std::initializer_list<ColorKey> colors, std::initializer_list<AlphaKey> alphas) {
+    colorKeys.assign(colors);
+    alphaKeys.assign(alphas);
+    SortByTime(colorKeys);
+    SortByTime(alphaKeys);
 }
 
 namespace {

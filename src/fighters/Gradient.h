@@ -1,4 +1,5 @@
 #pragma once
+#include <initializer_list>
 #include <vector>
 
 #include "platform/math/Math.h"
@@ -18,6 +19,7 @@ public:
     std::vector<ColorKey> colorKeys{{{1, 1, 1, 1}, 0}, {{1, 1, 1, 1}, 1}};
     std::vector<AlphaKey> alphaKeys{{1, 0}, {1, 1}};
 
-    void SetKeys(std::vector<ColorKey> colors, std::vector<AlphaKey> alphas);
+    // Copied into the lists already there (no new blocks once they are big enough).
+    void SetKeys(std::initializer_list<ColorKey> colors, std::initializer_list<AlphaKey> alphas);
     platform::Color Evaluate(float time) const;
 };

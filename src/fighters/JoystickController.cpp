@@ -131,6 +131,9 @@ void JoystickController::Update() {
         Vector3 p = body->position();
         p.y = 0;
         body->SetPosition(p);
+        // On the ground the fall starts over: left to grow, a long battle's pull became a
+        // sweep of many metres a frame and a step off the ground a drop in one frame.
+        Velocity.y = Gravity * dt;
     }
 
     if (stick && stick->touched()) {

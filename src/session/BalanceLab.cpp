@@ -89,8 +89,10 @@ int BalanceLab::Run(const Options& o, std::ostream& out, std::ostream& err) {
         }
     } removeRoot{root};
 
+    // Later levels first: their battles tend to run longer, and the short ones of the first levels
+    // then fill the workers' last gaps instead of a long one keeping all but one idle.
     std::vector<Job> queue;
-    for (int level = o.levelsFrom; level <= o.levelsTo; ++level)
+    for (int level = o.levelsTo; level >= o.levelsFrom; --level)
         for (int seed = 1; seed <= o.battles; ++seed)
             queue.push_back({level, seed, root / (std::to_string(level) + "-" + std::to_string(seed))});
     out << "Balance lab: levels " << o.levelsFrom << "-" << o.levelsTo << ", seeds 1-" << o.battles << ", "

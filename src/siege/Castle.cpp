@@ -45,6 +45,18 @@ using namespace platform;
 
 namespace {
 
+// Stable, in place: std::stable_sort takes a heap buffer on every call, and these short
+// lists are re-sorted at every pour and hit.
+template <class T, class Less>
+void SortStableInPlace(std::vector<T>& v, Less less) {
+    for (size_t i = 1; i < v.size(); ++i) {
+        T moving = std::move(v[i]);
+        size_t j = i;
+        for (; j > 0 && less(moving, v[j - 1]); --j) v[j] = std::move(v[j - 1]);
+        v[j] = std::move(moving);
+    }
+}
+
 constexpr float kPopStrength = 0.12f;  // share of the model's size
 constexpr float kPopSeconds = 0.45f;
 constexpr float kEffectSeconds = 2.0f;
@@ -145,6 +157,8 @@ void Castle::Start() {
         StackBar->transform().SetPosition(anchor->position());
     previousCastleIndex = castleIndex;
     neutral_ = StackCount < 0;
+    // Archers asleep until the castle grows: their colour copies are made here, not mid-battle.
+    for (Archer* a : gameObject().GetComponentsInChildren<Archer>(true)) a->PrepareOwnMaterials();
 }
 
 void Castle::OnDestroy() {
@@ -308,8 +322,7 @@ void Castle::UpdateRanking() {
     rivals.clear();
     for (auto& e : lv->Enemies)
         if (e) rivals.push_back(e.get());
-    std::stable_sort(rivals.begin(), rivals.end(),
-                     [](Enemy* a, Enemy* b) { return a->GetBiggestCastle() > b->GetBiggestCastle(); });
+    SortStableInPlace(rivals, [](Enemy* a, Enemy* b) { return a->GetBiggestCastle() > b->GetBiggestCastle(); });
     for (size_t i = 0; i < rivals.size(); ++i)
         if (rivals[i]->leaderBoardElements && rivals[i]->leaderBoardElements->NameTmp)
             rivals[i]->leaderBoardElements->NameTmp->transform().SetSiblingIndex(static_cast<int>(i));
@@ -513,10 +526,9 @@ bool Castle::IsOnScreen() const {
 
 IDamageable* Castle::SortListToClosestAngle(Transform& Reference) {
     std::erase_if(DamageblesInRange, [](const DamageableRef& r) { return !r; });
-    std::stable_sort(DamageblesInRange.begin(), DamageblesInRange.end(),
-                     [&](const DamageableRef& a, const DamageableRef& b) {
-                         return Converter::CalculateAngle(Reference, a->transform().position()) <
-                                Converter::CalculateAngle(Reference, b->transform().position());
-                     });
+    SortStableInPlace(DamageblesInRange, [&](const DamageableRef& a, const DamageableRef& b) {
+        return Converter::CalculateAngle(Reference, a->transform().position()) <
+               Converter::CalculateAngle(Reference, b->transform().position());
+    });
     return DamageblesInRange.empty() ? nullptr : DamageblesInRange.front().get();
 }

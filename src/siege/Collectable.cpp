@@ -64,7 +64,7 @@ void Collectable::BlowUp(Actor& ACTOR) {
         fx->SpawnParticle(ParticleType::itemPick, transform().position(), kPickEffectSeconds);
     if (AudioManager::Singleton && dynamic_cast<Hero*>(&ACTOR)) AudioManager::Singleton->Play(SoundOf(Ctype));
     // Release first: the spawner frees the spot and the count of this very item.
-    std::function<void()> release = std::move(OnBlow);
+    platform::InlineFunction<void()> release = std::move(OnBlow);
     OnBlow = nullptr;
     ShrinkAway();
     if (release) release();

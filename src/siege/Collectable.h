@@ -6,6 +6,7 @@
 #include "fighters/ICollectNotifier.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
+#include "platform/core/InlineFunction.h"
 #include "platform/tween/Tween.h"
 #include "siege/Collectabletype.h"
 
@@ -16,7 +17,7 @@ class Collectable : public platform::Component, public ICollectNotifier {
 public:
     Collectabletype Ctype = Collectabletype::Health;
     ::ParticleType particleType = ::ParticleType::itemPick;
-    std::function<void()> OnBlow;  // release action set by the spawner, run once
+    platform::InlineFunction<void()> OnBlow;  // release action set by the spawner, run once
     bool isactive = true;
     platform::Event<Actor&> _OnCollect;
 

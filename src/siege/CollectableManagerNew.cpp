@@ -1,5 +1,6 @@
 #include "siege/CollectableManagerNew.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "battle/GameManager.h"
@@ -51,6 +52,13 @@ void CollectableManagerNew::SpawnAttempt() {
     }
 }
 
+bool CollectableManagerNew::Settle(int spot, uint32_t ticket) {
+    const auto at = static_cast<size_t>(spot);
+    if (at >= spotTickets_.size() || spotTickets_[at] != ticket) return false;
+    ++spotTickets_[at];
+    return true;
+}
+
 bool CollectableManagerNew::Place(size_t container, bool withLifetime) {
     CollectableContainer& c = containers[container];
     if (!c.collectable.valid()) return false;
@@ -63,23 +71,24 @@ bool CollectableManagerNew::Place(size_t container, bool withLifetime) {
     Collectable* item = g ? g->GetComponentInChildren<Collectable>(true) : nullptr;
     if (!item) return true;
     Ref<CollectableManagerNew> self(this);
-    // Either the pick-up or the expiry frees the spot and the count, never both.
-    auto settled = std::make_shared<bool>(false);
-    item->OnBlow = [self, container, spot, settled] {
+    // Either the pick-up or the expiry frees the spot and the count, never both: the
+    // placement takes a ticket for its spot, and whichever comes first spends it.
+    const auto at = static_cast<size_t>(spot);
+    if (spotTickets_.size() <= at) spotTickets_.resize(std::max(AvailablityList.size(), at + 1), 0);
+    const uint32_t ticket = ++spotTickets_[at];
+    item->OnBlow = [self, container, spot, ticket] {
         CollectableManagerNew* m = self.get();
-        if (!m || *settled) return;
-        *settled = true;
+        if (!m || !m->Settle(spot, ticket)) return;
         m->CurrentTime = m->SpawnTime;
         if (static_cast<size_t>(spot) < m->AvailablityList.size()) m->AvailablityList[static_cast<size_t>(spot)] = true;
         --m->containers[container].CurrentCount;
     };
     if (withLifetime) {
         Ref<Collectable> ref(item);
-        Tweens::DelayedCall(c.DespawnDuraton, [self, ref, container, spot, settled] {
+        Tweens::DelayedCall(c.DespawnDuraton, [self, ref, container, spot, ticket] {
             CollectableManagerNew* m = self.get();
             Collectable* it = ref.get();
-            if (!m || !it || *settled) return;
-            *settled = true;
+            if (!m || !it || !m->Settle(spot, ticket)) return;
             it->OnBlow = nullptr;
             it->ShrinkAway();
             if (static_cast<size_t>(spot) < m->AvailablityList.size()) m->AvailablityList[static_cast<size_t>(spot)] = true;

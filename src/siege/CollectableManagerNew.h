@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -38,7 +39,10 @@ protected:
 private:
     // Places one item of the container; false when no spawn point is free.
     bool Place(size_t container, bool withLifetime);
+    // Spends the ticket of a placement at `spot`; false when it was spent already.
+    bool Settle(int spot, uint32_t ticket);
 
     platform::Ref<::GameManager> gameManager_;
     platform::EventHandle gameStartHandle_;
+    std::vector<uint32_t> spotTickets_;  // by spot, the live placement's ticket
 };

@@ -183,4 +183,17 @@ TEST_F(JoystickSteering, GravityBringsTheHeroDownOntoTheGround) {
     EXPECT_TRUE(joystick->isGrounded);
 }
 
+// Standing long on the ground builds up no fall: with the ground gone the hero drops as a
+// body falling from rest does, not all at once.
+TEST_F(JoystickSteering, ALongStandBuildsUpNoFall) {
+    MakeHero();
+    BeginBattle();
+    world.StepSeconds(30);
+    ASSERT_TRUE(joystick->isGrounded);
+    GameObject::Find("Ground")->GetComponent<platform::BoxCollider>()->SetEnabled(false);
+    world.StepSeconds(0.25f);
+    EXPECT_LT(Position().y, -0.1f) << "the hero falls";
+    EXPECT_GT(Position().y, -1.5f) << "but from rest (about 0.6 m in a quarter second)";
+}
+
 }  // namespace

@@ -15,7 +15,21 @@ using namespace platform;
 
 M_AB* M_AB::Singleton() {
     if (II) return II;
+    // Without an M_AB (a bare Game scene) every fighter asks each frame, and each search
+    // walks every object. An M_AB registers itself when it wakes, so the search only
+    // catches one not awake yet: a fruitless one waits a few frames before it is repeated.
+    constexpr int kMissFrames = 30;
+    thread_local const Engine* missEngine = nullptr;
+    thread_local int missFrame = -1;
+    Engine* engine = Engine::TryGet();
+    if (!engine) return nullptr;
+    const int frame = engine->time().frameCount();
+    if (engine == missEngine && frame >= missFrame && frame - missFrame < kMissFrames) return nullptr;
     if (auto* go = GameObject::Find("M_AB")) II = go->GetComponent<M_AB>();
+    if (!II) {
+        missEngine = engine;
+        missFrame = frame;
+    }
     return II;
 }
 

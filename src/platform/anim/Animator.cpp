@@ -22,6 +22,8 @@ void Animator::SetController(AnimatorControllerPtr controller) {
     values_.clear();
     layers_.clear();
     pending_.clear();
+    // Room for a few state changes a frame, so steady play never grows the list.
+    pending_.reserve(8);
     std::erase_if(hooks_, [](const Hook& h) { return h.state >= 0 && h.layer < 0; });
     if (!controller_) return;
     for (auto& p : controller_->parameters) values_.push_back(p.defaultValue);
@@ -342,7 +344,9 @@ void Animator::Flush() {
             run([&] { animationEvent.Invoke(p.name); });
             continue;
         }
-        std::vector<std::shared_ptr<StateMachineBehaviour>> hooks;
+        // Copied out, as a hook may add or remove hooks; the list is reused (no re-entry here).
+        std::vector<std::shared_ptr<StateMachineBehaviour>>& hooks = hookScratch_;
+        hooks.clear();
         for (auto& h : hooks_)
             if (h.layer == p.layer && h.state == p.state) hooks.push_back(h.behaviour);
         if (p.kind == Pending::Enter) {
@@ -354,6 +358,7 @@ void Animator::Flush() {
         }
     }
     pending_.clear();
+    hookScratch_.clear();
     flushing_ = false;
 }
 

@@ -121,6 +121,7 @@ private:
     std::vector<Layer> layers_;
     std::vector<Pending> pending_;
     std::vector<Hook> hooks_;
+    std::vector<std::shared_ptr<StateMachineBehaviour>> hookScratch_;
     mutable std::vector<std::string> warned_;
     bool flushing_ = false;
 };

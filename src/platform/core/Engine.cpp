@@ -194,9 +194,9 @@ void Engine::Teardown(GameObject& g) {
         g.activeSelf_ = false;
         g.RefreshActivation();
     }
-    auto children = g.transform_.children();  // callbacks may reparent
-    for (auto* ch : children)
-        if (ch->parent() == &g.transform_) Teardown(ch->gameObject());
+    detail::ChildSnapshot children(g.transform_);  // callbacks may reparent
+    for (size_t i = 0; i < children.size(); ++i)
+        if (Transform* ch = children[i]; ch->parent() == &g.transform_) Teardown(ch->gameObject());
     for (size_t i = 0; i < g.components_.size(); ++i) {
         Component& c = *g.components_[i];
         if (c.destroyed_) continue;
@@ -214,7 +214,8 @@ void Engine::Reap() {
     // What the dying do meanwhile (callbacks, destructors) is torn down at once but
     // freed by a later round of this loop, never by a nested one.
     ++destroyBatch_;
-    std::vector<GameObject*> batch;
+    // The round's list and doomed_ trade buffers, so both keep their room (Reap never nests).
+    std::vector<GameObject*>& batch = reapBatch_;
     while (!doomed_.empty()) {
         batch.clear();
         batch.swap(doomed_);
@@ -265,6 +266,7 @@ void Engine::Reap() {
             owned.reset();
         }
     }
+    batch.clear();
     --destroyBatch_;
 }
 
@@ -290,9 +292,11 @@ void Engine::ProcessDestroys() {
     // Destroying may queue more (OnDestroy handlers); loop until quiet. The dead are
     // freed together at the end.
     BeginDestroyBatch();
+    std::vector<PendingDestroy> batch;
     while (!destroyQueue_.empty()) {
-        auto batch = std::move(destroyQueue_);
-        destroyQueue_.clear();
+        // Swapped with the spare list, so both keep their capacity from frame to frame.
+        batch.swap(destroyBatchSpare_);
+        batch.swap(destroyQueue_);
         for (auto& d : batch) {
             if (Object* o = d.life->object) {
                 if (auto* g = dynamic_cast<GameObject*>(o))
@@ -302,6 +306,8 @@ void Engine::ProcessDestroys() {
             }
             detail::ReleaseLife(d.life);
         }
+        batch.clear();
+        batch.swap(destroyBatchSpare_);
     }
     EndDestroyBatch();
 }

@@ -117,14 +117,19 @@ public:
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
+        ForEachObjectOfType<T>([&out](T& t) { out.push_back(&t); }, includeInactive);
+        return out;
+    }
+    // The same walk without building a list: `fn(T&)` for each one found.
+    template <class T, class Fn>
+    void ForEachObjectOfType(Fn&& fn, bool includeInactive = false) const {
         for (auto& g : objects_) {
             if (!includeInactive && !g->activeInHierarchy()) continue;
             if (g->IsDestroyRequested() || !g->scene() || !g->scene()->isLoaded()) continue;
             for (auto& c : g->components())
                 if (auto* t = dynamic_cast<T*>(c.get()))
-                    if (includeInactive || c->enabled()) out.push_back(t);
+                    if (includeInactive || c->enabled()) fn(*t);
         }
-        return out;
     }
 
     // Routines. A null owner means the engine owns it (only StopRoutine ends it early).
@@ -202,8 +207,10 @@ private:
         double at;        // game time; 0 = this frame
     };
     std::vector<PendingDestroy> destroyQueue_;
+    std::vector<PendingDestroy> destroyBatchSpare_;  // reused by ProcessDestroys
     std::vector<PendingDestroy> delayedDestroy_;
     std::vector<GameObject*> doomed_;  // torn down, freed by the next Reap
+    std::vector<GameObject*> reapBatch_;
     std::vector<Transform*> compactParents_;
     std::vector<Scene*> compactScenes_;
     int destroyBatch_ = 0;

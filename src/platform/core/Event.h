@@ -1,8 +1,9 @@
 #pragma once
 #include <algorithm>
 #include <cstdint>
-#include <functional>
 #include <vector>
+
+#include "platform/core/InlineFunction.h"
 
 namespace platform {
 
@@ -14,11 +15,12 @@ struct EventHandle {
 
 // Multicast notification without results. Handlers may subscribe, unsubscribe
 // or clear during a dispatch: removed handlers are not called any more, new ones
-// are called from the next dispatch on.
+// are called from the next dispatch on. Handlers keep small captures in place
+// (InlineFunction), so subscribing and dispatching allocate nothing.
 template <class... Args>
 class Event {
 public:
-    using Handler = std::function<void(Args...)>;
+    using Handler = InlineFunction<void(Args...)>;
 
     EventHandle Subscribe(Handler fn) {
         EventHandle h{nextId_++};
@@ -38,9 +40,7 @@ public:
             auto it = std::lower_bound(list->begin(), list->end(), h.id,
                                        [](const Slot& s, uint64_t id) { return s.id < id; });
             if (it == list->end() || it->id != h.id || !it->live) continue;
-            it->live = false;
-            it->fn = nullptr;  // what it holds goes now (a dispatch calls a copy)
-            ++dead_;
+            Drop(*it);
             Compact();
             return true;
         }
@@ -50,11 +50,7 @@ public:
     void Clear() {
         for (auto* list : {&slots_, &added_})
             for (auto& s : *list)
-                if (s.live) {
-                    s.live = false;
-                    s.fn = nullptr;
-                    ++dead_;
-                }
+                if (s.live) Drop(s);
         Compact();
     }
 
@@ -70,19 +66,20 @@ public:
                 e.Compact();
             }
         } guard(*this);
+        // Called in place: slots_ does not move during a dispatch (new handlers wait in
+        // added_), and a handler removed meanwhile is only dropped once it is over.
         const size_t n = slots_.size();
-        for (size_t i = 0; i < n; ++i) {
-            if (!slots_[i].live) continue;
-            // Copy so a handler that clears the event cannot destroy the callable under us.
-            Handler fn = slots_[i].fn;
-            fn(args...);
-        }
+        for (size_t i = 0; i < n; ++i)
+            if (slots_[i].live) slots_[i].fn(args...);
     }
 
     template <class... A>
     void operator()(A&&... args) {
         Invoke(std::forward<A>(args)...);
     }
+
+    // Room for `n` handlers, so subscribing in play takes no new block.
+    void Reserve(size_t n) { slots_.reserve(n); }
 
     size_t Count() const { return slots_.size() + added_.size() - dead_; }
     bool Empty() const { return Count() == 0; }
@@ -94,8 +91,24 @@ private:
         bool live = true;
     };
 
+    // What a removed handler holds goes at once, or at the end of the dispatch under way.
+    void Drop(Slot& s) {
+        s.live = false;
+        ++dead_;
+        if (depth_ > 0)
+            heldDead_ = true;
+        else
+            s.fn = nullptr;
+    }
+
     void Compact() {
         if (depth_ > 0) return;
+        if (heldDead_) {
+            heldDead_ = false;
+            for (auto* list : {&slots_, &added_})
+                for (auto& s : *list)
+                    if (!s.live) s.fn = nullptr;
+        }
         // Once the dead are as many as the living: constant work per removal.
         if (dead_ > 0 && dead_ * 2 >= slots_.size() + added_.size()) {
             std::erase_if(slots_, [](const Slot& s) { return !s.live; });
@@ -112,7 +125,8 @@ private:
     std::vector<Slot> added_;
     uint64_t nextId_ = 1;
     int depth_ = 0;
-    size_t dead_ = 0;  // slots left by handlers that went, not yet dropped
+    size_t dead_ = 0;        // slots left by handlers that went, not yet dropped
+    bool heldDead_ = false;  // removed during a dispatch, callable not yet released
 };
 
 // Unsubscribes when it goes out of scope.

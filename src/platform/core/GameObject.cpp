@@ -65,9 +65,9 @@ void GameObject::RefreshActivation() {
             if (c.routineCount_ > 0) e.StopAllRoutines(&c);
         }
     }
-    auto children = transform_.children();  // callbacks may reparent
-    for (auto* ch : children)
-        if (ch->parent() == &transform_) ch->gameObject().RefreshActivation();
+    detail::ChildSnapshot children(transform_);  // callbacks may reparent
+    for (size_t i = 0; i < children.size(); ++i)
+        if (Transform* ch = children[i]; ch->parent() == &transform_) ch->gameObject().RefreshActivation();
     e.activeChanged.Invoke(*this);
 }
 

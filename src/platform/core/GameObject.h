@@ -79,6 +79,12 @@ public:
         CollectInChildren<T>(out, includeInactive);
         return out;
     }
+    // Into a list the caller keeps (cleared first), so a search repeated in play allocates nothing.
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        out.clear();
+        CollectInChildren<T>(out, includeInactive);
+    }
     // This object, then its parents.
     template <class T>
     T* GetComponentInParent(bool includeInactive = false) const {

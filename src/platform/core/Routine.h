@@ -1,5 +1,6 @@
 #pragma once
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <type_traits>
@@ -9,6 +10,13 @@ namespace platform {
 
 class Component;
 struct RoutineTask;
+
+namespace detail {
+// Coroutine frames from per-thread free lists by size: routines start every few frames
+// in play (a bow's draw, a wait), and each frame would otherwise be a heap block.
+void* AllocateRoutineFrame(std::size_t bytes);
+void FreeRoutineFrame(void* frame, std::size_t bytes) noexcept;
+}  // namespace detail
 
 // A timed routine: a C++20 coroutine that waits on game time, real time, frames,
 // predicates or other routines, and always resumes on the main thread.
@@ -21,6 +29,11 @@ public:
         std::coroutine_handle<promise_type> parent;
         std::coroutine_handle<promise_type> child;  // owned while awaited
         std::exception_ptr error;
+
+        static void* operator new(std::size_t bytes) { return detail::AllocateRoutineFrame(bytes); }
+        static void operator delete(void* frame, std::size_t bytes) noexcept {
+            detail::FreeRoutineFrame(frame, bytes);
+        }
 
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));

@@ -272,4 +272,26 @@ Vector3 Transform::InverseTransformVector(const Vector3& v) const {
     return math::MultiplyVector(worldToLocalMatrix(), v);
 }
 
+namespace detail {
+namespace {
+std::vector<Transform*>& SnapshotStack() {
+    thread_local std::vector<Transform*> stack;
+    return stack;
+}
+}  // namespace
+
+ChildSnapshot::ChildSnapshot(const Transform& t) {
+    auto& stack = SnapshotStack();
+    base_ = stack.size();
+    count_ = t.children().size();
+    stack.insert(stack.end(), t.children().begin(), t.children().end());
+}
+ChildSnapshot::~ChildSnapshot() {
+    SnapshotStack().resize(base_);
+}
+Transform* ChildSnapshot::operator[](size_t i) const {
+    return SnapshotStack()[base_ + i];
+}
+}  // namespace detail
+
 }  // namespace platform

@@ -105,4 +105,22 @@ private:
     uint32_t version_ = 0;
 };
 
+namespace detail {
+// A transform's children copied onto a per-thread stack, for walks whose callbacks may
+// reparent: the stack grows to the deepest walk once and is reused, so walking costs no
+// allocation. Nested snapshots stack; each one pops its own on the way out.
+class ChildSnapshot {
+public:
+    explicit ChildSnapshot(const Transform& t);
+    ~ChildSnapshot();
+    ChildSnapshot(const ChildSnapshot&) = delete;
+    ChildSnapshot& operator=(const ChildSnapshot&) = delete;
+    size_t size() const { return count_; }
+    Transform* operator[](size_t i) const;
+
+private:
+    size_t base_, count_;
+};
+}  // namespace detail
+
 }  // namespace platform

@@ -15,6 +15,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/nav/NavBlocks.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshModifier.h"
 #include "platform/nav/NavMeshObstacle.h"
@@ -100,6 +101,7 @@ struct NavMesh::Impl {
     bool shuttingDown = false;
 
     Impl() {
+        detail::InstallNavBlocks();
         filter.setIncludeFlags(0xffff);
         filter.setExcludeFlags(0);
     }

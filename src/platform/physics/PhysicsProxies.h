@@ -62,6 +62,9 @@ struct BodyProxy {
     std::vector<ColliderProxy*> attached;  // every collider whose `body` this is
     bool dirty = true;                     // compound and mass to rebuild
     bool inWorld = false;
+    // Kinematic with no solid collider (a carried brick): nothing can touch it, so it is
+    // kept out of Bullet's world and its moves cost no broadphase update.
+    bool parked = false;
     uint32_t version = ~0u;
     Vector3 scale{1, 1, 1};
 };

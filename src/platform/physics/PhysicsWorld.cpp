@@ -165,6 +165,7 @@ void PhysicsWorld::Impl::RemoveObject(ColliderProxy& p) {
 void PhysicsWorld::Impl::RemoveObject(BodyProxy& b) {
     if (b.inWorld && b.body) world.removeRigidBody(b.body.get());
     b.inWorld = false;
+    b.parked = false;
 }
 
 void PhysicsWorld::Impl::AddObject(ColliderProxy& p) {
@@ -389,6 +390,14 @@ void PhysicsWorld::Impl::RebuildBody(BodyProxy& b) {
         body.setCcdMotionThreshold(0);
         body.setCcdSweptSphereRadius(0);
     }
+    b.dirty = false;
+    b.version = t.version();
+    b.parked = rb.isKinematic() && b.children.empty();
+    if (b.parked) {
+        body.setGravity(btVector3(0, 0, 0));
+        body.forceActivationState(ISLAND_SLEEPING);
+        return;
+    }
     world.addRigidBody(&body, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
     body.setGravity(rb.useGravity() && !rb.isKinematic() ? world.getGravity() : btVector3(0, 0, 0));
     if (wasSleeping && !rb.isKinematic())
@@ -397,8 +406,6 @@ void PhysicsWorld::Impl::RebuildBody(BodyProxy& b) {
         body.forceActivationState(ACTIVE_TAG);
     body.setDeactivationTime(0);
     b.inWorld = true;
-    b.dirty = false;
-    b.version = t.version();
 }
 
 PhysicsWorld::Impl::BodyProxy* PhysicsWorld::Impl::FindBody(const Collider& c) const {
@@ -553,6 +560,10 @@ void PhysicsWorld::Impl::SyncFromTransforms() {
         const Transform& t = b->rb->transform();
         if (t.version() == b->version) continue;
         b->version = t.version();
+        // Out of the world, a body has no pose to keep (its position is read from the
+        // transform), and a carried brick moves every frame.
+        if (b->parked) continue;
+        if (!b->inWorld || !b->body) continue;
         if (AbsScale(t) != b->scale) {
             // Growing and shrinking bricks change scale every frame: resized in place.
             if (ResizeInPlace(*b)) continue;

@@ -97,7 +97,7 @@ void Rigidbody::SetAngularVelocity(const Vector3& w) {
 }
 
 Vector3 Rigidbody::position() const {
-    if (proxy_ && proxy_->body) return FromBt(proxy_->body->getWorldTransform().getOrigin());
+    if (proxy_ && proxy_->body && !proxy_->parked) return FromBt(proxy_->body->getWorldTransform().getOrigin());
     return transform().position();
 }
 

@@ -1,5 +1,6 @@
 #include "platform/render/MeshRenderer.h"
 
+#include "platform/render/Batches.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Registry.h"
@@ -11,7 +12,14 @@ MeshRenderer::MeshRenderer(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material>
     if (material) SetSharedMaterial(std::move(material));
 }
 
+// Whatever changes what a renderer draws with tells the kept batches.
+void MeshRenderer::SetMesh(std::shared_ptr<Mesh> m) {
+    mesh_ = std::move(m);
+    render::NoteRendererChange();
+}
+
 void MeshRenderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> m) {
+    render::NoteRendererChange();
     materials_ = std::move(m);
     owned_.assign(materials_.size(), false);
 }
@@ -22,6 +30,7 @@ const std::shared_ptr<Material>& MeshRenderer::sharedMaterial() const {
 }
 
 void MeshRenderer::SetSharedMaterial(std::shared_ptr<Material> m) {
+    render::NoteRendererChange();
     if (materials_.empty()) {
         materials_.push_back(std::move(m));
         owned_.push_back(false);
@@ -48,6 +57,7 @@ Material& MeshRenderer::material(int slot) {
     }
     materials_[s] = own;
     owned_[s] = true;
+    render::NoteRendererChange();
     return *materials_[s];
 }
 
@@ -59,9 +69,11 @@ Material* MeshRenderer::MaterialForSlot(int slot) const {
 
 void MeshRenderer::OnEnable() {
     render::Registry<MeshRenderer>::Add(this);
+    render::NoteRendererChange();
 }
 void MeshRenderer::OnDisable() {
     render::Registry<MeshRenderer>::Remove(this);
+    render::NoteRendererChange();
 }
 
 }  // namespace platform

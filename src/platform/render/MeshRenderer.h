@@ -22,7 +22,7 @@ public:
     MeshRenderer(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material);
 
     const std::shared_ptr<Mesh>& mesh() const { return mesh_; }
-    void SetMesh(std::shared_ptr<Mesh> m) { mesh_ = std::move(m); }
+    void SetMesh(std::shared_ptr<Mesh> m);
 
     // The shared materials, one per slot (a missing slot reuses the last one).
     const std::vector<std::shared_ptr<Material>>& sharedMaterials() const { return materials_; }

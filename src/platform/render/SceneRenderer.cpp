@@ -4,6 +4,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string_view>
 
@@ -174,28 +175,6 @@ void SetVec3(GLint loc, const Vector3& v) {
     glUniform3f(loc, v.x, v.y, v.z);
 }
 
-// Frustum planes from a clip matrix; a sphere is culled when fully outside one.
-struct Frustum {
-    Vector4 planes[6];
-    explicit Frustum(const Matrix4& m) {
-        Matrix4 t = glm::transpose(m);
-        for (int i = 0; i < 3; ++i) {
-            planes[i * 2] = t[3] + t[i];
-            planes[i * 2 + 1] = t[3] - t[i];
-        }
-        for (auto& p : planes) p /= glm::length(Vector3(p));
-    }
-    bool Sees(const Vector3& c, float r) const {
-        for (auto& p : planes)
-            if (glm::dot(Vector3(p), c) + p.w < -r) return false;
-        return true;
-    }
-};
-
-float MaxScale(const Matrix4& m) {
-    return std::max({glm::length(Vector3(m[0])), glm::length(Vector3(m[1])), glm::length(Vector3(m[2]))});
-}
-
 bool LayerVisible(const Camera& cam, const GameObject& g) {
     return (cam.cullingMask >> g.layer()) & 1u;
 }
@@ -204,14 +183,6 @@ uint32_t TextureHandle(const Texture* t, uint32_t fallback) {
     if (!t) return fallback;
     uint32_t id = t->GpuHandle();
     return id ? id : fallback;
-}
-
-// Fast enough for a table of a few hundred batches rebuilt every camera.
-size_t HashPointers(const void* a, const void* b, int slot) {
-    auto x = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(a) >> 4) * 0x9E3779B97F4A7C15ull;
-    auto y = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(b) >> 4) * 0xC2B2AE3D27D4EB4Full;
-    uint64_t h = x ^ y ^ static_cast<uint64_t>(slot) * 0x165667B19E3779F9ull;
-    return static_cast<size_t>(h ^ (h >> 29));
 }
 
 }  // namespace
@@ -379,6 +350,7 @@ void SceneRenderer::DrawRange(const Mesh& mesh, int subMesh, uint32_t buffer, si
                             reinterpret_cast<void*>(sm.firstIndex * sizeof(uint32_t)),
                             static_cast<GLsizei>(count));
     ++drawCalls_;
+    triangles_ += static_cast<long long>(sm.indexCount / 3) * static_cast<long long>(count);
 }
 
 void SceneRenderer::SetFrameUniforms(const View& view) {
@@ -484,6 +456,9 @@ void SceneRenderer::SortCameras() {
 
 void SceneRenderer::RenderCameras(int screenWidth, int screenHeight, uint32_t screenFramebuffer) {
     drawCalls_ = 0;
+    batchRebuilds_ = 0;
+    collectMs_ = 0;
+    triangles_ = 0;
     if (!ok_) return;
     SortCameras();
     if (cameras_.empty() || cameras_.front()->targetTexture) {
@@ -507,11 +482,13 @@ void SceneRenderer::RenderCameras(int screenWidth, int screenHeight, uint32_t sc
     glBindVertexArray(0);
     boundVao_ = 0;
     glUseProgram(0);
+    batches_ = nullptr;
 }
 
 void SceneRenderer::RenderCamera(Camera& cam, int width, int height) {
     BeginCamera(cam, width, height);
     const View view(cam);
+    const auto collectStart = std::chrono::steady_clock::now();
     draws_.clear();
     instances_.clear();
     CollectRenderers(view);
@@ -522,6 +499,8 @@ void SceneRenderer::RenderCamera(Camera& cam, int width, int height) {
     // Blended things: transparent renderers back to front, then particles and trails.
     DrawTransparent();
     DrawParticles(view);
+    collectMs_ +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - collectStart).count();
 
     UploadInstances();
     ForgetState();
@@ -641,78 +620,41 @@ void SceneRenderer::RunDraws(const View& view) {
 
 // ------------------------------------------------------------ collect and cull
 
-void SceneRenderer::ResetBatches() {
-    std::fill(batchTable_.begin(), batchTable_.end(), -1);
-    batchCount_ = 0;
-}
-
-SceneRenderer::Batch& SceneRenderer::BatchFor(const BatchKey& key) {
-    auto slotOf = [this](const BatchKey& k) {
-        const size_t mask = batchTable_.size() - 1;
-        size_t at = HashPointers(k.mesh, k.material, k.slot) & mask;
-        while (batchTable_[at] >= 0 && !(batches_[static_cast<size_t>(batchTable_[at])].key == k))
-            at = (at + 1) & mask;
-        return at;
-    };
-    // At most half full, so probes stay short; grows (and allocates) only past the largest scene yet.
-    if ((batchCount_ + 1) * 2 > batchTable_.size()) {
-        batchTable_.assign(std::max<size_t>(64, batchTable_.size() * 2), -1);
-        for (size_t i = 0; i < batchCount_; ++i)
-            batchTable_[slotOf(batches_[i].key)] = static_cast<int32_t>(i);
+// A camera's kept batches; a destroyed camera's entry goes to the next new camera.
+CameraBatches& SceneRenderer::BatchesFor(Camera& cam) {
+    CameraCache* free = nullptr;
+    for (CameraCache& c : caches_) {
+        Camera* seen = c.camera.get();
+        if (seen == &cam) return c.batches;
+        if (!seen && !free) free = &c;
     }
-    size_t at = slotOf(key);
-    if (batchTable_[at] >= 0) return batches_[static_cast<size_t>(batchTable_[at])];
-    if (batchCount_ == batches_.size()) batches_.emplace_back();
-    Batch& b = batches_[batchCount_];
-    b.key = key;
-    b.nearest = 1e30f;
-    b.instances.clear();
-    batchTable_[at] = static_cast<int32_t>(batchCount_++);
-    return b;
+    if (!free) free = &caches_.emplace_back();
+    free->camera = &cam;
+    free->batches = CameraBatches{};  // a new camera: nothing of the old one's build holds
+    return free->batches;
 }
 
-// Opaque slots go into batches keyed by mesh, material and slot; transparent ones
-// (or tinted see-through) are kept one by one for sorting.
+// Opaque slots in batches of one mesh, material and slot; blended ones back to front.
 void SceneRenderer::CollectRenderers(const View& view) {
-    ResetBatches();
-    blended_.clear();
-    for (auto* r : Registry<MeshRenderer>::Items()) {
-        if (!r->isActiveAndEnabled() || !r->mesh()) continue;
-        GameObject& g = r->gameObject();
-        if (!LayerVisible(view.cam, g)) continue;
-        const Mesh& mesh = *r->mesh();
-        const Matrix4& model = g.transform().localToWorldMatrix();
-        Vector3 centre = math::MultiplyPoint(model, mesh.boundsCenter());
-        if (!view.frustum.Sees(centre, mesh.boundsRadius() * MaxScale(model))) continue;
-        const float distance = glm::distance(centre, view.camPos);
-        for (int s = 0; s < mesh.subMeshCount(); ++s) {
-            const Material* m = r->MaterialForSlot(s);
-            const BatchKey key{&mesh, m, s};
-            const Instance inst{model, r->tint};
-            if ((m && m->isTransparent()) || r->tint.a < 0.999f) {
-                blended_.push_back({distance, key, inst});
-            } else {
-                Batch& b = BatchFor(key);
-                b.instances.push_back(inst);
-                b.nearest = std::min(b.nearest, distance);
-            }
-        }
-    }
+    batches_ = &BatchesFor(view.cam);
+    const uint64_t rebuildsBefore = batches_->rebuilds();
+    batches_->Gather(view.cam, view.viewProj, view.camPos, instances_);
+    batchRebuilds_ += static_cast<int>(batches_->rebuilds() - rebuildsBefore);
 }
 
 // ------------------------------------------------------------ passes
 
-// Nearest batch first, so the depth test spares the shading of hidden pixels (it
-// matters most on software renderers).
+// Nearest batch first (the batches come sorted), so the depth test spares the shading
+// of hidden pixels.
 void SceneRenderer::DrawOpaque() {
-    batchOrder_.clear();
-    for (size_t i = 0; i < batchCount_; ++i) batchOrder_.push_back(static_cast<uint32_t>(i));
-    std::sort(batchOrder_.begin(), batchOrder_.end(),
-              [this](uint32_t a, uint32_t b) { return batches_[a].nearest < batches_[b].nearest; });
-    for (uint32_t i : batchOrder_) {
-        const Batch& b = batches_[i];
-        Record(Pass::Opaque, *b.key.mesh, b.key.slot, b.instances.data(), b.instances.size()).material =
-            b.key.material;
+    for (const CameraBatches::Run& run : batches_->opaque()) {
+        Draw& d = draws_.emplace_back();
+        d.pass = Pass::Opaque;
+        d.mesh = run.mesh;
+        d.material = run.material;
+        d.subMesh = run.slot;
+        d.first = run.first;
+        d.count = run.count;
     }
 }
 
@@ -743,9 +685,27 @@ void SceneRenderer::DrawOutlines(const View& view) {
         }
         for (auto* r : outlined_) {
             if (!r->isActiveAndEnabled() || !r->mesh() || !LayerVisible(view.cam, r->gameObject())) continue;
-            const Instance inst{r->gameObject().transform().localToWorldMatrix(), Color(1)};
-            for (int s = 0; s < r->mesh()->subMeshCount(); ++s) {
-                Draw& d = Record(Pass::Outline, *r->mesh(), s, &inst, 1);
+            const Mesh& mesh = *r->mesh();
+            const Matrix4& model = r->gameObject().transform().localToWorldMatrix();
+            // The hull is pushed out by the width at most: off screen, it draws nothing.
+            const Vector3 centre = math::MultiplyPoint(model, mesh.boundsCenter());
+            if (!view.frustum.Sees(centre, mesh.boundsRadius() * MaxScale(model) + std::max(0.0f, o->width)))
+                continue;
+            const Instance inst{model, Color(1)};
+            for (int s = 0; s < mesh.subMeshCount(); ++s) {
+                // A carried stack is many bricks of one mesh in a row: one instanced draw,
+                // whose instances are drawn in order just as the separate draws were.
+                if (!draws_.empty()) {
+                    Draw& last = draws_.back();
+                    if (last.pass == Pass::Outline && last.mesh == &mesh && last.subMesh == s &&
+                        last.color == o->color && last.outline == o->width &&
+                        last.first + last.count == instances_.size()) {
+                        instances_.push_back(inst);
+                        ++last.count;
+                        continue;
+                    }
+                }
+                Draw& d = Record(Pass::Outline, mesh, s, &inst, 1);
                 d.flat = true;
                 d.color = o->color;
                 d.outline = o->width;
@@ -754,21 +714,17 @@ void SceneRenderer::DrawOutlines(const View& view) {
     }
 }
 
-// Back to front. Neighbours in that order sharing mesh, material and slot go in
-// one instanced draw: instances are drawn in order, so the blend comes out the same.
+// Back to front. Neighbours in that order sharing mesh, material and slot come as
+// one run: instances are drawn in order, so the blend comes out the same.
 void SceneRenderer::DrawTransparent() {
-    std::sort(blended_.begin(), blended_.end(),
-              [](const Blended& a, const Blended& b) { return a.distance > b.distance; });
-    for (size_t i = 0; i < blended_.size();) {
-        const BatchKey& key = blended_[i].key;
-        Draw& d = Record(Pass::Transparent, *key.mesh, key.slot, &blended_[i].instance, 1);
-        d.material = key.material;
-        size_t end = i + 1;
-        for (; end < blended_.size() && blended_[end].key == key; ++end) {
-            instances_.push_back(blended_[end].instance);
-            ++d.count;
-        }
-        i = end;
+    for (const CameraBatches::Run& run : batches_->blended()) {
+        Draw& d = draws_.emplace_back();
+        d.pass = Pass::Transparent;
+        d.mesh = run.mesh;
+        d.material = run.material;
+        d.subMesh = run.slot;
+        d.first = run.first;
+        d.count = run.count;
     }
 }
 

@@ -3,7 +3,9 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/Object.h"
 #include "platform/math/Math.h"
+#include "platform/render/Batches.h"
 
 namespace platform {
 class Camera;
@@ -17,7 +19,8 @@ namespace platform::render {
 
 // Internal to the render module: the forward renderer on a live GL 3.3 context.
 // Each camera runs the passes in order: collect and cull, opaque batches, sky,
-// outlines, transparent, particles, trails. The passes record their draws and the
+// outlines, transparent, particles, trails. Each camera keeps its batches from frame
+// to frame (CameraBatches: regrouped only when a renderer changes). The passes record their draws and the
 // instances they need into one list; the instances go up in one upload into a ring
 // of buffers (a buffer the GPU may still read is never written), and the draws then
 // run with the GL state changed only where it differs. Every per-frame list is a
@@ -38,28 +41,20 @@ public:
 
     // Draw calls issued in the last RenderCameras (for the bench and tests).
     int drawCalls() const { return drawCalls_; }
+    // Batch rebuilds in the last RenderCameras, all cameras (0 when nothing changed).
+    int batchRebuilds() const { return batchRebuilds_; }
+    // CPU time of the last RenderCameras spent gathering and recording the draws (ms),
+    // before any of them reached GL.
+    double collectMs() const { return collectMs_; }
+    // Triangles submitted in the last RenderCameras, instances counted (the vertex work).
+    long long triangles() const { return triangles_; }
 
 private:
-    struct Instance {
-        Matrix4 model;
-        Color color;
-    };
-    // Renderers sharing mesh, material and slot: one instanced draw.
-    struct BatchKey {
-        const Mesh* mesh = nullptr;
-        const Material* material = nullptr;
-        int slot = 0;
-        bool operator==(const BatchKey&) const = default;
-    };
-    struct Batch {
-        BatchKey key;
-        float nearest = 0;
-        std::vector<Instance> instances;
-    };
-    struct Blended {
-        float distance;
-        BatchKey key;
-        Instance instance;
+    using Instance = DrawInstance;
+    // Each camera's batches, kept across frames (looked up by the camera).
+    struct CameraCache {
+        Ref<Camera> camera;
+        CameraBatches batches;
     };
     // The GL state a recorded draw runs under.
     enum class Pass : uint8_t { Opaque, Sky, Outline, Transparent, Particles };
@@ -95,8 +90,7 @@ private:
     void DrawWorldTexts(const Overlay& o);
     void DrawMarkers(const Overlay& o);
 
-    Batch& BatchFor(const BatchKey& key);
-    void ResetBatches();
+    CameraBatches& BatchesFor(Camera& cam);
     void CollectRenderersUnder(const Transform& t);
 
     // Recording and running the draws.
@@ -129,6 +123,9 @@ private:
     std::shared_ptr<Mesh> particleMesh_;
     std::shared_ptr<Mesh> trailMesh_;
     int drawCalls_ = 0;
+    int batchRebuilds_ = 0;
+    double collectMs_ = 0;
+    long long triangles_ = 0;
     bool ok_ = false;
 
     // The GL state as last set (reset at each camera).
@@ -144,11 +141,8 @@ private:
 
     // Per-frame scratch, reused.
     std::vector<Camera*> cameras_;
-    std::vector<Batch> batches_;  // the first batchCount_ are this camera's
-    size_t batchCount_ = 0;
-    std::vector<int32_t> batchTable_;   // open addressing: index into batches_, -1 free
-    std::vector<uint32_t> batchOrder_;  // drawing order, nearest first
-    std::vector<Blended> blended_;
+    std::vector<CameraCache> caches_;
+    CameraBatches* batches_ = nullptr;  // the camera being drawn's
     std::vector<MeshRenderer*> outlined_;
     std::vector<Draw> draws_;
     std::vector<Instance> instances_;  // every recorded draw's, in one upload

@@ -216,6 +216,18 @@ int WindowDisplay::lastDrawCalls() const {
     return renderer_ ? renderer_->drawCalls() : 0;
 }
 
+double WindowDisplay::lastCollectMs() const {
+    return renderer_ ? renderer_->collectMs() : 0;
+}
+
+long long WindowDisplay::lastTriangles() const {
+    return renderer_ ? renderer_->triangles() : 0;
+}
+
+int WindowDisplay::lastBatchRebuilds() const {
+    return renderer_ ? renderer_->batchRebuilds() : 0;
+}
+
 void WindowDisplay::SetWindowSize(int width, int height) {
     if (window_ && width > 0 && height > 0) SDL_SetWindowSize(Win(window_), width, height);
 }
@@ -355,6 +367,8 @@ void WindowDisplay::DrawFrame(float sceneScale) {
             renderer_->RenderCameras(w, h);
         }
     }
+    lastSceneMs_ =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (imguiReady_) {
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();

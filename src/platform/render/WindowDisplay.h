@@ -44,6 +44,11 @@ public:
     // CPU time spent issuing the last frame's drawing (ms), and its draw calls.
     double lastDrawMs() const { return lastDrawMs_; }
     int lastDrawCalls() const;
+    // Of lastDrawMs: the 3D cameras' submission (gathering included), and the gathering alone.
+    double lastSceneMs() const { return lastSceneMs_; }
+    double lastCollectMs() const;
+    long long lastTriangles() const;
+    int lastBatchRebuilds() const;
     // The scale the 3D view is drawn at (1: the full window; the interface always is).
     float sceneScale() const { return sceneScale_; }
 
@@ -66,6 +71,7 @@ private:
     bool screenSaverOff_ = false;
     int swapInterval_ = 0;
     double lastDrawMs_ = 0;
+    double lastSceneMs_ = 0;
     float sceneScale_ = 1;
     uint32_t sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
     int sceneW_ = 0, sceneH_ = 0;

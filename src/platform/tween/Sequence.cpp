@@ -34,12 +34,12 @@ Sequence& Sequence::PrependInterval(float seconds) {
     return *this;
 }
 
-Sequence& Sequence::AppendCallback(std::function<void()> fn) {
+Sequence& Sequence::AppendCallback(TweenCallback fn) {
     if (auto* r = Record()) TweenSystem::TryGet()->AddCallback(*r, r->duration, std::move(fn));
     return *this;
 }
 
-Sequence& Sequence::InsertCallback(float atSeconds, std::function<void()> fn) {
+Sequence& Sequence::InsertCallback(float atSeconds, TweenCallback fn) {
     if (auto* r = Record()) TweenSystem::TryGet()->AddCallback(*r, atSeconds, std::move(fn));
     return *this;
 }

@@ -1,6 +1,4 @@
 #pragma once
-#include <functional>
-
 #include "platform/tween/Tween.h"
 
 namespace platform {
@@ -23,8 +21,8 @@ public:
     Sequence& AppendInterval(float seconds);
     // Shifts everything already there later by `seconds`.
     Sequence& PrependInterval(float seconds);
-    Sequence& AppendCallback(std::function<void()> fn);
-    Sequence& InsertCallback(float atSeconds, std::function<void()> fn);
+    Sequence& AppendCallback(TweenCallback fn);
+    Sequence& InsertCallback(float atSeconds, TweenCallback fn);
 
     // The shared setters, typed for chaining.
     Sequence& SetEase(Ease ease) { return Chain(Tween::SetEase(ease)); }
@@ -34,10 +32,10 @@ public:
     }
     Sequence& SetUpdate(bool realTime) { return Chain(Tween::SetUpdate(realTime)); }
     Sequence& SetTarget(Object* target) { return Chain(Tween::SetTarget(target)); }
-    Sequence& OnStart(std::function<void()> fn) { return Chain(Tween::OnStart(std::move(fn))); }
-    Sequence& OnUpdate(std::function<void()> fn) { return Chain(Tween::OnUpdate(std::move(fn))); }
-    Sequence& OnComplete(std::function<void()> fn) { return Chain(Tween::OnComplete(std::move(fn))); }
-    Sequence& OnKill(std::function<void()> fn) { return Chain(Tween::OnKill(std::move(fn))); }
+    Sequence& OnStart(TweenCallback fn) { return Chain(Tween::OnStart(std::move(fn))); }
+    Sequence& OnUpdate(TweenCallback fn) { return Chain(Tween::OnUpdate(std::move(fn))); }
+    Sequence& OnComplete(TweenCallback fn) { return Chain(Tween::OnComplete(std::move(fn))); }
+    Sequence& OnKill(TweenCallback fn) { return Chain(Tween::OnKill(std::move(fn))); }
 
 private:
     friend class TweenSystem;

@@ -74,22 +74,22 @@ Tween& Tween::SetTarget(Object* target) {
     return *this;
 }
 
-Tween& Tween::OnStart(std::function<void()> fn) {
+Tween& Tween::OnStart(TweenCallback fn) {
     if (auto* r = Record()) r->onStart = std::move(fn);
     return *this;
 }
 
-Tween& Tween::OnUpdate(std::function<void()> fn) {
+Tween& Tween::OnUpdate(TweenCallback fn) {
     if (auto* r = Record()) r->onUpdate = std::move(fn);
     return *this;
 }
 
-Tween& Tween::OnComplete(std::function<void()> fn) {
+Tween& Tween::OnComplete(TweenCallback fn) {
     if (auto* r = Record()) r->onComplete = std::move(fn);
     return *this;
 }
 
-Tween& Tween::OnKill(std::function<void()> fn) {
+Tween& Tween::OnKill(TweenCallback fn) {
     if (auto* r = Record()) r->onKill = std::move(fn);
     return *this;
 }

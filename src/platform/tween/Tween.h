@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
-#include <functional>
-
+#include "platform/core/InlineFunction.h"
 #include "platform/tween/Ease.h"
 
 namespace platform {
@@ -9,6 +8,9 @@ namespace platform {
 class Object;
 class AnimationCurve;
 struct TweenRecord;
+
+// Tween callbacks keep small captures in place: making a tween allocates nothing.
+using TweenCallback = InlineFunction<void()>;
 
 enum class LoopType {
     Restart,      // every loop starts again from the start value
@@ -40,10 +42,10 @@ public:
     Tween& SetUpdate(bool realTime);
     // The tween stops silently once its target is destroyed; KillAll finds it by target.
     Tween& SetTarget(Object* target);
-    Tween& OnStart(std::function<void()> fn);
-    Tween& OnUpdate(std::function<void()> fn);
-    Tween& OnComplete(std::function<void()> fn);
-    Tween& OnKill(std::function<void()> fn);
+    Tween& OnStart(TweenCallback fn);
+    Tween& OnUpdate(TweenCallback fn);
+    Tween& OnComplete(TweenCallback fn);
+    Tween& OnKill(TweenCallback fn);
 
     // With `complete`, jumps to the end value and runs OnComplete first.
     void Kill(bool complete = false);

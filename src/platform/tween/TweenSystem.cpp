@@ -27,7 +27,16 @@ std::string TargetName(const TweenRecord& r) {
 TweenSystem::TweenSystem(size_t capacity) : engine_(Engine::TryGet()), serial_(nextSerial_++) {
     active_.reserve(capacity);
     free_.reserve(capacity);
+    // The records are made up front: a burst of new tweens in play finds them ready.
+    for (size_t i = 0; i < capacity; ++i) AddRecord();
+    for (size_t i = capacity; i-- > 0;) free_.push_back(static_cast<uint32_t>(i));  // index 0 first
     current_ = this;
+}
+
+void TweenSystem::AddRecord() {
+    // Room for a short sequence in every record, so a record that held tweens takes a
+    // sequence without a new block (the room is kept from one tween to the next).
+    records_.emplace_back().items.reserve(4);
 }
 
 TweenSystem::~TweenSystem() {
@@ -52,7 +61,7 @@ TweenRecord& TweenSystem::Allocate(uint32_t& index) {
         free_.pop_back();
     } else {
         index = static_cast<uint32_t>(records_.size());
-        records_.emplace_back();
+        AddRecord();
     }
     TweenRecord& r = records_[index];
     uint32_t generation = r.generation;
@@ -79,8 +88,17 @@ TweenRecord* TweenSystem::Resolve(uint32_t index, uint32_t generation, uint32_t 
 
 Tween TweenSystem::Create(std::unique_ptr<TweenDriver> driver, float duration) {
     uint32_t index;
-    TweenRecord& r = Allocate(index);
-    r.driver = std::move(driver);
+    Allocate(index);
+    return FinishCreate(index, driver.release(), false, duration);
+}
+
+void* TweenSystem::BeginCreate(uint32_t& index, size_t size, size_t align) {
+    return Allocate(index).driver.Storage(size, align);
+}
+
+Tween TweenSystem::FinishCreate(uint32_t index, TweenDriver* driver, bool inPlace, float duration) {
+    TweenRecord& r = records_[index];
+    r.driver.Set(driver, inPlace);
     r.duration = std::max(0.0f, duration);
     return HandleOf(index);
 }
@@ -93,7 +111,7 @@ Sequence TweenSystem::CreateSequence() {
     return Sequence(HandleOf(index));
 }
 
-Tween TweenSystem::CreateDelayedCall(float seconds, std::function<void()> fn, bool realTime) {
+Tween TweenSystem::CreateDelayedCall(float seconds, TweenCallback fn, bool realTime) {
     uint32_t index;
     TweenRecord& r = Allocate(index);
     r.duration = std::max(0.0f, seconds);
@@ -118,8 +136,11 @@ void TweenSystem::Compact() {
         uint32_t idx = active_[i];
         TweenRecord& r = records_[idx];
         if (r.state == TweenRecord::State::Dead) {
-            r.driver.reset();
-            r.onStart = r.onUpdate = r.onComplete = r.onKill = nullptr;
+            r.driver.Reset();
+            r.onStart = nullptr;
+            r.onUpdate = nullptr;
+            r.onComplete = nullptr;
+            r.onKill = nullptr;
             r.target.Reset();
             r.items.clear();
             r.curve = AnimationCurve();
@@ -171,7 +192,7 @@ bool TweenSystem::TargetGone(const TweenRecord& r) const {
     return !o || o->IsDestroyRequested();
 }
 
-void TweenSystem::Call(TweenRecord& r, std::function<void()>& fn, const char* what) {
+void TweenSystem::Call(TweenRecord& r, TweenCallback& fn, const char* what) {
     if (!fn) return;
     try {
         fn();
@@ -384,7 +405,7 @@ void TweenSystem::AddToSequence(uint32_t seqIndex, float at, Tween child, bool j
     seq.items.insert(pos, std::move(item));
 }
 
-void TweenSystem::AddCallback(TweenRecord& seq, float at, std::function<void()> fn) {
+void TweenSystem::AddCallback(TweenRecord& seq, float at, TweenCallback fn) {
     if (seq.started) {
         log::Warn("A sequence cannot change once it has started; the callback is dropped");
         return;

@@ -1,8 +1,9 @@
 #pragma once
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -39,20 +40,31 @@ public:
 
     // Building blocks for tween factories in any module.
     Tween Create(std::unique_ptr<TweenDriver> driver, float duration);
+    // Builds the driver inside the tween's pooled record when it fits (no allocation).
+    template <class D, class... A>
+    Tween Emplace(float duration, A&&... args) {
+        uint32_t index;
+        void* at = BeginCreate(index, sizeof(D), alignof(D));
+        D* d = at ? ::new (at) D(std::forward<A>(args)...) : new D(std::forward<A>(args)...);
+        return FinishCreate(index, d, at != nullptr, duration);
+    }
     Sequence CreateSequence();
-    Tween CreateDelayedCall(float seconds, std::function<void()> fn, bool realTime);
+    Tween CreateDelayedCall(float seconds, TweenCallback fn, bool realTime);
 
     // Internal to the module (handles call these).
     TweenRecord* Resolve(uint32_t index, uint32_t generation, uint32_t serial);
     void Kill(TweenRecord& r, bool complete);
     void Goto(TweenRecord& r, float seconds, bool andPlay);
     void AddToSequence(uint32_t seqIndex, float at, Tween child, bool join);
-    void AddCallback(TweenRecord& seq, float at, std::function<void()> fn);
+    void AddCallback(TweenRecord& seq, float at, TweenCallback fn);
     void PrependInterval(TweenRecord& seq, float seconds);
     uint32_t serial() const { return serial_; }
 
 private:
     TweenRecord& Allocate(uint32_t& index);
+    void AddRecord();
+    void* BeginCreate(uint32_t& index, size_t size, size_t align);
+    Tween FinishCreate(uint32_t index, TweenDriver* driver, bool inPlace, float duration);
     Tween HandleOf(uint32_t index);
     void Step(uint32_t index, float dt);
     bool TargetGone(const TweenRecord& r) const;
@@ -64,7 +76,7 @@ private:
     void PlaceChild(SequenceItem& item, float local);
     void Release(TweenRecord& r);
     float LengthOf(const TweenRecord& r) const;
-    void Call(TweenRecord& r, std::function<void()>& fn, const char* what);
+    void Call(TweenRecord& r, TweenCallback& fn, const char* what);
     void Compact();
 
     static TweenSystem* current_;

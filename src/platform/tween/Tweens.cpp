@@ -8,6 +8,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Transform.h"
 #include "platform/tween/TweenDriver.h"
+#include "platform/tween/TweenRecord.h"
 #include "platform/tween/TweenSystem.h"
 
 namespace platform {
@@ -42,7 +43,7 @@ int Interpolate(const int& a, const int& b, float e) {
 template <class T>
 class ValueDriver final : public TweenDriver {
 public:
-    ValueDriver(std::function<T()> get, std::function<void(T)> set, T to)
+    ValueDriver(Tweens::Getter<T> get, Tweens::Setter<T> set, T to)
         : get_(std::move(get)), set_(std::move(set)), to_(to) {}
     void Start(bool relative) override {
         start_ = get_();
@@ -52,15 +53,36 @@ public:
     float Distance() const override { return Length(end_ - start_); }
 
 private:
-    std::function<T()> get_;
-    std::function<void(T)> set_;
+    Tweens::Getter<T> get_;
+    Tweens::Setter<T> set_;
     T to_, start_{}, end_{};
 };
 
+// Alpha of a colour read and written through the caller's accessors.
+class FadeDriver final : public TweenDriver {
+public:
+    FadeDriver(Tweens::Getter<Color> get, Tweens::Setter<Color> set, float to)
+        : get_(std::move(get)), set_(std::move(set)), to_(to) {}
+    void Start(bool relative) override {
+        start_ = get_().a;
+        end_ = relative ? start_ + to_ : to_;
+    }
+    void Apply(float eased, float) override {
+        Color c = get_();
+        c.a = Interpolate(start_, end_, eased);
+        set_(c);
+    }
+    float Distance() const override { return std::fabs(end_ - start_); }
+
+private:
+    Tweens::Getter<Color> get_;
+    Tweens::Setter<Color> set_;
+    float to_, start_ = 0, end_ = 0;
+};
+
 template <class T>
-Tween MakeValue(std::function<T()> get, std::function<void(T)> set, T to, float duration) {
-    return TweenSystem::Get().Create(std::make_unique<ValueDriver<T>>(std::move(get), std::move(set), to),
-                                     duration);
+Tween MakeValue(Tweens::Getter<T> get, Tweens::Setter<T> set, T to, float duration) {
+    return TweenSystem::Get().Emplace<ValueDriver<T>>(duration, std::move(get), std::move(set), to);
 }
 
 Tween OnObject(Tween t, Transform& tr) {
@@ -277,30 +299,31 @@ private:
     Vector3 direction_{0}, from_{0}, to_{0};
 };
 
+// Every driver made here fits a record's own storage.
+static_assert(sizeof(ValueDriver<Color>) <= DriverSlot::kBytes &&
+              sizeof(ValueDriver<Vector3>) <= DriverSlot::kBytes);
+static_assert(sizeof(FadeDriver) <= DriverSlot::kBytes && sizeof(ShakeDriver) <= DriverSlot::kBytes);
+static_assert(sizeof(PunchDriver) <= DriverSlot::kBytes && sizeof(JumpDriver) <= DriverSlot::kBytes &&
+              sizeof(RotationDriver) <= DriverSlot::kBytes);
+
 }  // namespace
 
 template <class T>
-Tween Tweens::Value(std::type_identity_t<std::function<T()>> get,
-                    std::type_identity_t<std::function<void(T)>> set, T to, float duration) {
+Tween Tweens::Value(std::type_identity_t<Getter<T>> get, std::type_identity_t<Setter<T>> set, T to,
+                    float duration) {
     return MakeValue<T>(std::move(get), std::move(set), to, duration);
 }
-template Tween Tweens::Value<float>(std::function<float()>, std::function<void(float)>, float, float);
-template Tween Tweens::Value<int>(std::function<int()>, std::function<void(int)>, int, float);
-template Tween Tweens::Value<Vector2>(std::function<Vector2()>, std::function<void(Vector2)>, Vector2, float);
-template Tween Tweens::Value<Vector3>(std::function<Vector3()>, std::function<void(Vector3)>, Vector3, float);
-template Tween Tweens::Value<Color>(std::function<Color()>, std::function<void(Color)>, Color, float);
+template Tween Tweens::Value<float>(Getter<float>, Setter<float>, float, float);
+template Tween Tweens::Value<int>(Getter<int>, Setter<int>, int, float);
+template Tween Tweens::Value<Vector2>(Getter<Vector2>, Setter<Vector2>, Vector2, float);
+template Tween Tweens::Value<Vector3>(Getter<Vector3>, Setter<Vector3>, Vector3, float);
+template Tween Tweens::Value<Color>(Getter<Color>, Setter<Color>, Color, float);
 
-Tween Tweens::ColorTo(std::function<Color()> get, std::function<void(Color)> set, Color to, float duration) {
+Tween Tweens::ColorTo(Getter<Color> get, Setter<Color> set, Color to, float duration) {
     return MakeValue<Color>(std::move(get), std::move(set), to, duration);
 }
-Tween Tweens::Fade(std::function<Color()> get, std::function<void(Color)> set, float alpha, float duration) {
-    auto getAlpha = [get]() { return get().a; };
-    auto setAlpha = [get, set](float a) {
-        Color c = get();
-        c.a = a;
-        set(c);
-    };
-    return MakeValue<float>(std::move(getAlpha), std::move(setAlpha), alpha, duration);
+Tween Tweens::Fade(Getter<Color> get, Setter<Color> set, float alpha, float duration) {
+    return TweenSystem::Get().Emplace<FadeDriver>(duration, std::move(get), std::move(set), alpha);
 }
 
 Tween Tweens::Move(Transform& t, Vector3 to, float duration) {
@@ -340,8 +363,7 @@ Tween MoveAxis(Transform& t, int axis, float to, float duration) {
         pos[axis] = v;
         p->SetPosition(pos);
     };
-    return OnObject(Tweens::Value(std::function<float()>(get), std::function<void(float)>(set), to, duration),
-                    t);
+    return OnObject(Tweens::Value<float>(get, set, to, duration), t);
 }
 }  // namespace
 
@@ -356,12 +378,10 @@ Tween Tweens::MoveZ(Transform& t, float to, float duration) {
 }
 
 Tween Tweens::Jump(Transform& t, Vector3 to, float jumpPower, int jumps, float duration) {
-    return OnObject(
-        TweenSystem::Get().Create(std::make_unique<JumpDriver>(t, false, to, jumpPower, jumps), duration), t);
+    return OnObject(TweenSystem::Get().Emplace<JumpDriver>(duration, t, false, to, jumpPower, jumps), t);
 }
 Tween Tweens::LocalJump(Transform& t, Vector3 to, float jumpPower, int jumps, float duration) {
-    return OnObject(
-        TweenSystem::Get().Create(std::make_unique<JumpDriver>(t, true, to, jumpPower, jumps), duration), t);
+    return OnObject(TweenSystem::Get().Emplace<JumpDriver>(duration, t, true, to, jumpPower, jumps), t);
 }
 
 Tween Tweens::Scale(Transform& t, Vector3 to, float duration) {
@@ -382,9 +402,8 @@ Tween Tweens::Scale(Transform& t, float to, float duration) {
 namespace {
 Tween RotateImpl(Transform& t, Vector3 euler, float duration, RotateMode mode, bool local) {
     if (mode == RotateMode::Fast)
-        return OnObject(TweenSystem::Get().Create(std::make_unique<RotationDriver>(
-                                                      t, local, RotationDriver::Goal::Euler, euler, math::Up),
-                                                  duration),
+        return OnObject(TweenSystem::Get().Emplace<RotationDriver>(
+                            duration, t, local, RotationDriver::Goal::Euler, euler, math::Up),
                         t);
     // Angle by angle from the current angles, so a 360 target turns all the way round.
     Ref<GameObject> o(&t.gameObject());
@@ -400,8 +419,7 @@ Tween RotateImpl(Transform& t, Vector3 euler, float duration, RotateMode mode, b
         else
             p->SetEulerAngles(v);
     };
-    return OnObject(
-        Tweens::Value(std::function<Vector3()>(get), std::function<void(Vector3)>(set), euler, duration), t);
+    return OnObject(Tweens::Value<Vector3>(get, set, euler, duration), t);
 }
 }  // namespace
 
@@ -412,25 +430,21 @@ Tween Tweens::LocalRotate(Transform& t, Vector3 eulerDegrees, float duration, Ro
     return RotateImpl(t, eulerDegrees, duration, mode, true);
 }
 Tween Tweens::LookAt(Transform& t, Vector3 worldPoint, float duration, Vector3 up) {
-    return OnObject(TweenSystem::Get().Create(std::make_unique<RotationDriver>(
-                                                  t, false, RotationDriver::Goal::LookAt, worldPoint, up),
-                                              duration),
+    return OnObject(TweenSystem::Get().Emplace<RotationDriver>(duration, t, false,
+                                                               RotationDriver::Goal::LookAt, worldPoint, up),
                     t);
 }
 
 namespace {
 Tween Punch(Transform& t, OffsetDriver::Channel c, Vector3 punch, float duration, int vibrato,
             float elasticity) {
-    return OnObject(TweenSystem::Get().Create(std::make_unique<PunchDriver>(t, c, punch, vibrato, elasticity),
-                                              duration),
-                    t)
+    return OnObject(TweenSystem::Get().Emplace<PunchDriver>(duration, t, c, punch, vibrato, elasticity), t)
         .SetEase(Ease::Linear);
 }
 Tween Shake(Transform& t, OffsetDriver::Channel c, float duration, Vector3 strength, int vibrato,
             float randomness, bool fadeOut) {
-    return OnObject(TweenSystem::Get().Create(
-                        std::make_unique<ShakeDriver>(t, c, duration, strength, vibrato, randomness, fadeOut),
-                        duration),
+    return OnObject(TweenSystem::Get().Emplace<ShakeDriver>(duration, t, c, duration, strength, vibrato,
+                                                            randomness, fadeOut),
                     t)
         .SetEase(Ease::Linear);
 }
@@ -455,7 +469,7 @@ Tween Tweens::ShakeRotation(Transform& t, float duration, Vector3 strength, int 
     return Shake(t, OffsetDriver::Channel::Rotation, duration, strength, vibrato, randomness, fadeOut);
 }
 
-Tween Tweens::DelayedCall(float seconds, std::function<void()> fn, bool realTime) {
+Tween Tweens::DelayedCall(float seconds, TweenCallback fn, bool realTime) {
     return TweenSystem::Get().CreateDelayedCall(seconds, std::move(fn), realTime);
 }
 

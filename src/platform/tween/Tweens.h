@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 #include <type_traits>
 
 #include "platform/math/Math.h"
@@ -22,15 +21,19 @@ enum class RotateMode {
 // Durations are seconds, or speeds with SetSpeedBased(). The default ease is OutQuad.
 class Tweens {
 public:
+    // Getters and setters keep small captures in place (see InlineFunction).
+    template <class T>
+    using Getter = InlineFunction<T()>;
+    template <class T>
+    using Setter = InlineFunction<void(T)>;
+
     // T is taken from `to`: float, int, Vector2, Vector3 or Color.
     template <class T>
-    static Tween Value(std::type_identity_t<std::function<T()>> get,
-                       std::type_identity_t<std::function<void(T)>> set, T to, float duration);
-    static Tween ColorTo(std::function<Color()> get, std::function<void(Color)> set, Color to,
-                         float duration);
+    static Tween Value(std::type_identity_t<Getter<T>> get, std::type_identity_t<Setter<T>> set, T to,
+                       float duration);
+    static Tween ColorTo(Getter<Color> get, Setter<Color> set, Color to, float duration);
     // Alpha only; the colour channels are left as they are each frame.
-    static Tween Fade(std::function<Color()> get, std::function<void(Color)> set, float alpha,
-                      float duration);
+    static Tween Fade(Getter<Color> get, Setter<Color> set, float alpha, float duration);
 
     static Tween Move(Transform& t, Vector3 to, float duration);
     static Tween LocalMove(Transform& t, Vector3 to, float duration);
@@ -66,7 +69,7 @@ public:
 
     static Sequence NewSequence() { return Sequence::Create(); }
     // Runs `fn` after `seconds` of game time (or real time).
-    static Tween DelayedCall(float seconds, std::function<void()> fn, bool realTime = false);
+    static Tween DelayedCall(float seconds, TweenCallback fn, bool realTime = false);
 
     // Kills every tween on the target (a transform's tweens are on its game object).
     static int KillAll(const Object* target, bool complete = false);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "Journal.h"
 #include "support/TestWorld.h"
@@ -331,6 +333,34 @@ TEST(Destruction, ARefStaysValidUntilTheEndOfTheFrameThenReadsEmpty) {
     EXPECT_FALSE(ref);
     EXPECT_EQ(ref.get(), nullptr);
     EXPECT_EQ(w.Find("victim"), nullptr);
+}
+
+// Life blocks are recycled: a block goes back only once no Ref holds it, so a Ref to a
+// destroyed object reads empty however many objects are made after it, and Refs to the
+// objects that take recycled blocks read their own object.
+TEST(Destruction, ARefToADestroyedObjectStaysEmptyWhileNewObjectsReuseLifeBlocks) {
+    test::TestWorld w;
+    Ref<GameObject> old = w.Create("old");
+    std::vector<GameObject*> unwatched;
+    for (int i = 0; i < 16; ++i) unwatched.push_back(w.Create("unwatched"));
+    Destroy(old.get());
+    for (GameObject* g : unwatched) Destroy(g);
+    w.Step();
+    ASSERT_FALSE(old);
+    std::vector<Ref<GameObject>> fresh;
+    for (int i = 0; i < 64; ++i) fresh.emplace_back(w.Create("fresh" + std::to_string(i)));
+    EXPECT_FALSE(old);
+    EXPECT_EQ(nullptr, old.get());
+    for (int i = 0; i < 64; ++i) {
+        ASSERT_TRUE(fresh[i]);
+        EXPECT_EQ("fresh" + std::to_string(i), fresh[i]->name());
+        EXPECT_NE(old, fresh[i]);
+    }
+    // Destroyed again, the fresh ones read empty too, and the old Ref still does.
+    for (auto& r : fresh) Destroy(r.get());
+    w.Step();
+    for (auto& r : fresh) EXPECT_FALSE(r);
+    EXPECT_FALSE(old);
 }
 
 TEST(Destruction, DestroyingAParentDestroysItsChildren) {

@@ -223,6 +223,36 @@ TEST_F(PhysicsTest, KinematicBodyFollowsItsTransformAndFallsOnceDynamic) {
     EXPECT_NEAR(brick->transform().position().x, 2.0f, 0.05f);
 }
 
+// A brick picked up loses its collider and rides on its carrier; let go, it gets them back
+// and must fall from where it was carried to, not from where it was picked up.
+TEST_F(PhysicsTest, CarriedBrickWithoutColliderFallsFromWhereItIsLetGo) {
+    Ground();
+    GameObject* carrier = world.Create("Carrier");
+    carrier->transform().SetPosition({0, 2, 0});
+    GameObject* brick = Box("Brick", {0, 0.25f, 0}, {0.5f, 0.5f, 0.5f});
+    auto* rb = brick->AddComponent<Rigidbody>();
+    rb->SetKinematic(true);
+    world.StepSeconds(0.2);
+    brick->GetComponent<BoxCollider>()->SetEnabled(false);
+    brick->transform().SetParent(&carrier->transform());
+    brick->transform().SetLocalPosition({0, 0.5f, 0});
+    for (int i = 1; i <= 120; ++i) {
+        carrier->transform().SetPosition({0.05f * static_cast<float>(i), 2, 0});
+        world.Step();
+    }
+    EXPECT_NEAR(rb->position().x, 6.0f, 1e-4f) << "a carried body is where its transform is";
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast({6, 10, 0}, math::Down, hit, 9.0f)) << "nothing to hit while carried";
+    brick->transform().SetParent(nullptr);
+    brick->GetComponent<BoxCollider>()->SetEnabled(true);
+    rb->SetKinematic(false);
+    world.StepSeconds(1.5);
+    EXPECT_NEAR(brick->transform().position().x, 6.0f, 0.05f);
+    EXPECT_NEAR(brick->transform().position().y, 0.25f, 0.05f);
+    ASSERT_TRUE(Physics::Raycast({6, 10, 0}, math::Down, hit));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Brick");
+}
+
 TEST_F(PhysicsTest, DisablingAColliderOrObjectEndsItsOverlapsWithExits) {
     GameObject* zone = Box("Zone", {0, 0, 0}, {4, 4, 4}, true);
     auto* zoneRec = zone->AddComponent<Recorder>();

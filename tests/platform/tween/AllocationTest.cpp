@@ -2,6 +2,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -94,6 +96,54 @@ TEST(TweenAllocationTest, ThousandRunningTweensAllocateNothingPerFrame) {
     EXPECT_EQ(1000, system.activeCount());
     EXPECT_GT(updates, 100 * 240);
     EXPECT_GT(ticks, 100);
+}
+
+// Making tweens is free too once the pool has grown: drivers live in the pooled records and
+// callbacks that capture a Ref or a few values stay inside the handle's storage.
+TEST(TweenAllocationTest, MakingTweensWithCapturingCallbacksAllocatesNothingAfterWarmUp) {
+    if (!BS_COUNT_ALLOCATIONS) GTEST_SKIP() << "allocations are not counted under the address sanitizer";
+    test::TestWorld world;
+    TweenSystem& system = world.engine().AddSystem<TweenSystem>(512);
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 40; ++i) objects.push_back(world.Create("T" + std::to_string(i)));
+    int completed = 0;
+    Color shade{1, 1, 1, 1};
+    auto burst = [&] {
+        for (GameObject* g : objects) {
+            Ref<GameObject> ref(g);
+            Transform& t = g->transform();
+            Tweens::Scale(t, 2.0f, 0.1f).OnComplete([ref, &completed] {
+                if (ref) ref->transform().SetLocalScale(Vector3(1));
+                ++completed;
+            });
+            Tweens::LocalJump(t, {0, 1, 0}, 1, 1, 0.1f);
+            Tweens::LocalRotate(t, {0, 90, 0}, 0.1f);
+            Tweens::Value<float>([ref] { return ref ? ref->transform().position().x : 0.0f; },
+                                 [ref](float v) {
+                                     if (ref) ref->transform().SetPosition({v, 0, 0});
+                                 },
+                                 3, 0.1f)
+                .SetTarget(g);
+            Tweens::Fade([&shade] { return shade; }, [&shade](Color c) { shade = c; }, 0.5f, 0.1f);
+            Sequence::Create().Append(Tweens::MoveZ(t, 2, 0.05f)).AppendCallback([ref, &completed] {
+                completed += ref ? 1 : 0;
+            });
+            Tweens::DelayedCall(0.05f, [ref, &completed] { completed += ref ? 1 : 0; });
+        }
+        for (int i = 0; i < 30; ++i) system.OnTweens(1 / 120.0f, 1 / 120.0f);
+    };
+    burst();  // grows the pool and its lists
+    ASSERT_EQ(0, system.activeCount());
+    ASSERT_EQ(3 * 40, completed);
+
+    allocations = 0;
+    counting = true;
+    burst();
+    counting = false;
+    EXPECT_EQ(0, allocations.load());
+    EXPECT_EQ(0, system.activeCount());
+    EXPECT_EQ(6 * 40, completed);
+    EXPECT_FLOAT_EQ(0.5f, shade.a);
 }
 
 }  // namespace

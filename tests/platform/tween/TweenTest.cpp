@@ -734,5 +734,44 @@ TEST(TweenSystemLifetimeTest, SystemIsAddedOnFirstUseAndOldHandlesStayDeadInANew
     EXPECT_TRUE(fresh.IsActive());
 }
 
+// Records are pooled: the next tween to take one must carry nothing of the last one there
+// (ease, loops, delay, callbacks, driver), and the old handle must not reach it.
+TEST_F(TweenTest, ARecycledRecordCarriesNothingOfItsLastTween) {
+    GameObject* g = world.Create("G");
+    int oldCalls = 0;
+    Tween old = Tweens::Move(g->transform(), {5, 0, 0}, 1)
+                    .SetEase(Ease::InOutElastic)
+                    .SetLoops(3, LoopType::Yoyo)
+                    .SetDelay(0.25f)
+                    .SetRelative()
+                    .OnStart([&] { ++oldCalls; })
+                    .OnUpdate([&] { ++oldCalls; })
+                    .OnComplete([&] { ++oldCalls; });
+    old.Kill();
+    world.Step();  // the dead record goes back to the pool
+    ASSERT_EQ(0, oldCalls);
+    ASSERT_EQ(0, system.activeCount());
+
+    int freshCompleted = 0;
+    value = 0;
+    Tween fresh =
+        Tweens::Value<float>([this] { return value; }, [this](float v) { value = v; }, 1, 1).OnComplete([&] {
+            ++freshCompleted;
+        });
+    EXPECT_FALSE(old.IsActive());
+    old.Kill(true);  // a stale handle completes nothing
+    EXPECT_TRUE(fresh.IsActive());
+    EXPECT_EQ(0, freshCompleted);
+    world.StepSeconds(0.5);
+    // The default ease (OutQuad), no delay: 1 - (1 - 0.5)^2 at half time.
+    EXPECT_NEAR(0.75f, value, 0.02f);
+    ExpectVec({0, 0, 0}, g->transform().position());  // the old driver is gone
+    world.StepSeconds(0.6);
+    EXPECT_FALSE(fresh.IsActive());  // one loop, not the old three
+    EXPECT_FLOAT_EQ(1.0f, value);
+    EXPECT_EQ(1, freshCompleted);
+    EXPECT_EQ(0, oldCalls);
+}
+
 }  // namespace
 }  // namespace platform
