@@ -11,6 +11,7 @@
 #include "fighters/Enemy.h"
 #include "fighters/HealthBarBehaviour.h"
 #include "fighters/Hero.h"
+#include "fighters/Weapon.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
@@ -76,9 +77,18 @@ void Level::Start() {
     NeutralizedCastles.reserve(castles);
     for (auto& e : Enemies)
         if (e) e->Castles.reserve(castles);
-    if (Hero* hero = Hero::Instance()) hero->Castles.reserve(castles);
+    if (Hero* hero = Hero::Instance()) {
+        hero->Castles.reserve(castles);
+        // Every castle's weapons listen for the hero's fall once their castle grows.
+        size_t weapons = 0;
+        Engine::Get().ForEachObjectOfType<Weapon>([&weapons](Weapon&) { ++weapons; }, true);
+        hero->OnPlayerDie.Reserve(hero->OnPlayerDie.Count() + weapons + 8);
+    }
 
     std::erase_if(ActiveBlocks, [](const Ref<Block>& b) { return !b; });
+    // Bricks come back to the pool all through the battle: room for those the level starts
+    // with, the preloaded ones and as many again made later for refills and columns.
+    PooledBlocks.reserve(2 * (ActiveBlocks.size() + static_cast<size_t>(PreloadedBricks)));
     if (!ActiveBlocks.empty())
         initialBlockScale = ActiveBlocks[0]->transform().localScale();
     else

@@ -1,6 +1,7 @@
 #include "fighters/Actor.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "app/util/Converter.h"
@@ -60,6 +61,10 @@ const Color White{1, 1, 1, 1};
 Random& Rng() {
     return Random::Get();
 }
+
+// A power-up's burst is over within a second; the effect then goes back to the manager
+// (kept for good, one would be left behind in the scene for every power-up taken).
+constexpr float kPowerUpEffectSeconds = 2.0f;
 
 float Dt() {
     return GameTime().deltaTime();
@@ -131,6 +136,11 @@ void Actor::Start() {
     SplitStackRig();
     GameManager = GameManager::Instance();
     level = Level::Instance();
+    // A capture lists the castle's archers in this list: it grows here to the most a
+    // castle holds, not at a capture.
+    Engine::Get().ForEachObjectOfType<Castle>(
+        [this](Castle& c) { c.gameObject().GetComponentsInChildren<Archer>(archersScratch_, true); }, true);
+    archersScratch_.clear();
     DamageHealPopUpManager = DamageHealPopUpManager::Instance();
     ParticleManager = ParticleManager::Instance();
 
@@ -523,7 +533,7 @@ void Actor::CollectableEffect(Collectabletype collectabletype) {
     ::ParticleManager* pm = ParticleManager.get();
     switch (collectabletype) {
         case Collectabletype::Health: {
-            if (pm) pm->SpawnParticle(ParticleType::HealthCollectable, transform().position());
+            if (pm) pm->SpawnParticle(ParticleType::HealthCollectable, transform().position(), kPowerUpEffectSeconds);
             const float heal = hero ? HeroHeal : RivalHeal;
             CurrentHealth = math::Clamp(CurrentHealth + heal, 0.0f, static_cast<float>(_MaxHealth));
             if (HealthBarBehaviour* bar = healthBarBehaviour.get())
@@ -532,7 +542,9 @@ void Actor::CollectableEffect(Collectabletype collectabletype) {
             break;
         }
         case Collectabletype::SpeedUp:
-            if (pm) pm->SpawnParticle(ParticleType::SpeedCollectable, transform().position(), &transform(), Space::World);
+            if (pm)
+                pm->SpawnParticle(ParticleType::SpeedCollectable, transform().position(), kPowerUpEffectSeconds,
+                                  &transform());
             SpeedDuration += PowerUpDuration;
             if (!isSpeedUpBuffed) StartRoutine(CheckSpeedUps());
             break;
@@ -561,24 +573,38 @@ void Actor::CollectableEffect(Collectabletype collectabletype) {
 Routine Actor::DoubleMultiplier(Vector3 p) {
     Level* l = level.get();
     if (!l || !l->PooledBlock.valid()) co_return;
-    // Holders of earlier columns whose bricks have all gone (poured, dropped, thrown).
-    std::erase_if(adderHolders_, [](const Ref<GameObject>& h) {
-        if (!h) return true;
+    // Holders of earlier columns whose bricks have all gone (poured, dropped, thrown). One
+    // that finished its column (it sits on the stack rig) holds the new one, with the room
+    // its child list already has; the others go.
+    GameObject* holder = nullptr;
+    std::erase_if(adderHolders_, [&holder](const Ref<GameObject>& h) {
+        if (!h || h->IsDestroyRequested()) return true;
         if (h->transform().childCount() > 0) return false;
+        if (!holder && h->transform().parent()) {
+            holder = h.get();
+            return false;
+        }
         Destroy(h.get());
         return true;
     });
+    if (holder) {
+        Transform& ht = holder->transform();
+        Tweens::KillAll(ht);
+        ht.SetParent(nullptr, false);
+        ht.SetLocalScale(math::One);
+    } else {
+        holder = GameObject::Create("AdderColumn");
+        adderHolders_.emplace_back(holder);
+    }
 
     // A brick template is built at the origin with no rotation: the column stands at ground height.
     const Quaternion templateRotation = math::Identity;
-    GameObject* holder = GameObject::Create("AdderColumn");
     holder->transform().SetPositionAndRotation({p.x, 0, p.z}, templateRotation);
     if (GameObject* rig = StackRig.get()) Converter::SetGlobalScale(holder->transform(), rig->transform().lossyScale());
     Ref<GameObject> holderRef(holder);
-    adderHolders_.push_back(holderRef);
 
-    std::vector<Ref<Block>> made;
-    made.reserve(AdderBricks);
+    std::array<Ref<Block>, AdderBricks> made;
+    size_t madeCount = 0;
     for (int i = 0; i < AdderBricks; ++i) {
         GameObject* g = SimplePool::Spawn(l->PooledBlock, p, templateRotation);
         Block* b = g ? g->GetComponent<Block>() : nullptr;
@@ -596,7 +622,7 @@ Routine Actor::DoubleMultiplier(Vector3 p) {
             if (GameManager && GameManager->BlockMaterialClear) r->SetSharedMaterial(GameManager->BlockMaterialClear);
             r->tint = color;
         }
-        made.emplace_back(b);
+        made[madeCount++] = b;
         co_await Wait(AdderBrickSeconds);
     }
     if (!holderRef) co_return;
@@ -607,8 +633,8 @@ Routine Actor::DoubleMultiplier(Vector3 p) {
     Tweens::LocalRotate(h, math::Zero, AdderSettleSeconds);
     int added = 0;
     const Vector3 base = StackSlot(n + 1, StackOffset);
-    for (auto& b : made)
-        if (b) {
+    for (size_t k = 0; k < madeCount; ++k)
+        if (Ref<Block>& b = made[k]) {
             BackStack.push_back(b);
             // Each brick takes its own slot, so the column wraps like single pickups do.
             b->transform().SetLocalPosition(StackSlot(n + 1 + static_cast<size_t>(added), StackOffset) - base);
@@ -617,7 +643,7 @@ Routine Actor::DoubleMultiplier(Vector3 p) {
     // The adder's bricks are picked up like any other: they count as collected, or the
     // battle would deliver more bricks than it ever collected.
     if (added > 0) BattleStats::Count(Stat::BrickCollected, IsHero(), added);
-    if (!made.empty())
+    if (madeCount > 0)
         if (PoseRig* r = rigBuilder.get(); r && !r->enabled()) r->SetEnabled(true);
     Tweens::LocalJump(h, base, AdderJumpPower, 1, AdderSettleSeconds);
 }
@@ -802,10 +828,10 @@ void Actor::CaptureCastle(Castle& c, size_t index) {
         }
         // Arrows are templates here: each takes its owner from the castle when it is fired.
         if (homeArcher) {
-            // Only when they differ: handing over the list copies it.
+            // Only when they differ; copied into the list the renderer already holds.
             auto follow = [](MeshRenderer* mine, MeshRenderer* theirs) {
                 if (mine && theirs && mine->sharedMaterials() != theirs->sharedMaterials())
-                    mine->SetSharedMaterials(theirs->sharedMaterials());
+                    mine->CopySharedMaterials(*theirs);
             };
             follow(a->quivierMesh.get(), homeArcher->quivierMesh.get());
             follow(a->arrowMesh.get(), homeArcher->arrowMesh.get());

@@ -127,6 +127,11 @@ void Archer::WearCostume(const Actor& owner) {
     // Worn already (a castle taken back by the same owner): the renderer keeps its own
     // colour copy instead of dropping it for a new one.
     if (body->sharedMaterials().size() == 2 && body->sharedMaterials()[1] == costume) return;
+    // Body and costume: only the costume slot changes, in the list the renderer holds.
+    if (body->sharedMaterials().size() <= 2) {
+        body->SetSharedMaterial(1, std::move(costume));
+        return;
+    }
     std::vector<std::shared_ptr<Material>> mats = body->sharedMaterials();
     if (mats.empty()) mats.push_back(nullptr);
     mats.resize(2);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "app/variants/M_AB.h"
 #include "battle/BattleLayers.h"
@@ -229,7 +230,11 @@ Block* Enemy::NearestBrickAround() const {
     const Vector3 from = current ? current->transform().position() : here;
     Block* best = nullptr;
     float bestDistance = std::numeric_limits<float>::max();
-    for (Collider* c : Physics::OverlapSphere(here, NearBrickRadius, mask, QueryTriggerInteraction::Ignore)) {
+    // Asked every few frames by every rival: the list is kept (per thread, as engines may
+    // run side by side), and nothing in the loop queries again.
+    thread_local std::vector<Collider*> nearby;
+    Physics::OverlapSphere(here, NearBrickRadius, nearby, mask, QueryTriggerInteraction::Ignore);
+    for (Collider* c : nearby) {
         Block* b = c ? c->gameObject().GetComponentInParent<Block>() : nullptr;
         if (!IsLying(b)) continue;
         const float d = math::Distance(from, b->transform().position());

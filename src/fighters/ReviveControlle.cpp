@@ -19,6 +19,11 @@
 
 using namespace platform;
 
+namespace {
+// The revive's burst is over within a second; then the effect goes back to the manager.
+constexpr float kReviveEffectSeconds = 2.0f;
+}  // namespace
+
 void ReviveControlle::Awake() {
     singleton = this;
 }
@@ -123,7 +128,7 @@ Routine ReviveControlle::Revive() {
     isRewived = true;
     BattleStats::Count(Stat::Revived, true);
     if (ParticleManager* pm = ParticleManager::Instance())
-        pm->SpawnParticle(ParticleType::HealthCollectable, transform().position());
+        pm->SpawnParticle(ParticleType::HealthCollectable, transform().position(), kReviveEffectSeconds);
     if (Hero* hero = Hero::Instance()) {
         const float max = static_cast<float>(hero->_MaxHealth);
         hero->CurrentHealth = math::Clamp(hero->CurrentHealth + ReviveHealth, 0.0f, max);

@@ -125,6 +125,14 @@ void Balista::Update() {
 
 // ---------------------------------------------------------------- building
 
+void Balista::PrepareOwnMaterials() {
+    if (MeshRenderer* r = SkinnedRenderer.get()) r->PrepareMaterialCopy(1);
+    if (MeshRenderer* r = renderer.get()) r->PrepareMaterialCopy(1);
+    if (MeshRenderer* r = renderer2.get()) r->PrepareMaterialCopy(0);
+    for (auto& r : renderers)
+        if (r) r->PrepareMaterialCopy(0);
+}
+
 void Balista::Initialize() {
     isInitialized = true;
     StackCount = 0;

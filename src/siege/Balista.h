@@ -58,6 +58,9 @@ public:
     platform::Ref<platform::GameObject> EmptyPopUp;
 
     void Initialize();
+    // The colour copies Initialize paints, made ahead (the castle calls it at its start:
+    // a ballista sleeps until its castle grows, and would make them mid-battle).
+    void PrepareOwnMaterials();
     platform::Routine ILookForPoorDown();
     void Activate();
     platform::Routine CheckForFire();

@@ -32,6 +32,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/WorldText.h"
 #include "platform/tween/Tweens.h"
@@ -158,7 +159,25 @@ void Castle::Start() {
     previousCastleIndex = castleIndex;
     neutral_ = StackCount < 0;
     // Archers asleep until the castle grows: their colour copies are made here, not mid-battle.
-    for (Archer* a : gameObject().GetComponentsInChildren<Archer>(true)) a->PrepareOwnMaterials();
+    size_t archers = 0;
+    for (Archer* a : gameObject().GetComponentsInChildren<Archer>(true)) {
+        a->PrepareOwnMaterials();
+        ++archers;
+    }
+    OnEnemiesChanged.Reserve(OnEnemiesChanged.Count() + archers);
+    if (::Balista* b = Balista.get()) b->PrepareOwnMaterials();
+    // The owner's colour and glow go on slot 1 of every level model at a capture: its own
+    // copy is made now, holding the properties the paint sets with values that draw the
+    // same (black glow), so the first capture adds none.
+    for (size_t k = 0; k < castleMeshes.size(); ++k) {
+        MeshRenderer* mesh = castleMeshes[k].get();
+        if (!mesh) continue;
+        Material& m = mesh->material(1);
+        const Color glow = m.GetColor("_EmissionColor");
+        m.SetColor("_EmissionColor", glow);
+        m.EnableKeyword("_EmissionColor");
+        if (glow.r <= 0 && glow.g <= 0 && glow.b <= 0) m.EnableKeyword("_EMISSION");
+    }
 }
 
 void Castle::OnDestroy() {
@@ -168,6 +187,11 @@ void Castle::OnDestroy() {
 
 void Castle::OnBattleStart() {
     log::Info(gameObject().name());
+    // Room for every fighter and damageable thing of the level, kept between re-rankings.
+    if (::Level* lv = level.get()) {
+        rankingScratch_.reserve(lv->Enemies.size());
+        DamageblesInRange.reserve(lv->Damageable.size());
+    }
     // Owners are settled by now: a castle that starts neutral has nobody on its walls.
     if (Actor* owner = ActorBelong.get(); !owner || !owner->isAlive)
         for (Archer* a : gameObject().GetComponentsInChildren<Archer>(false)) a->gameObject().SetActive(false);

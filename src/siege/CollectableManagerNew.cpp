@@ -15,8 +15,11 @@ using namespace platform;
 
 void CollectableManagerNew::Start() {
     AvailablityList.assign(SpawningTransform.size(), true);
+    spotTickets_.assign(AvailablityList.size(), 0);
+    // One more than the most lying at once: an item shrinking away after a pick-up or an
+    // expiry is not back in the pool yet when its place is taken again.
     for (auto& c : containers)
-        if (c.collectable.valid()) SimplePool::Preload(c.collectable, c.MaxCount);
+        if (c.collectable.valid()) SimplePool::Preload(c.collectable, c.MaxCount + 1);
     gameManager_ = GameManager::Instance();
     if (gameManager_)
         gameStartHandle_ = gameManager_->OnGameStart.Subscribe([this] { StartRoutine(UpdateColectable()); });

@@ -21,6 +21,11 @@ float DropPad::GroundRadius(const Castle& c, float groundY) {
     return r > std::abs(dy) ? std::sqrt(r * r - dy * dy) : 0.f;
 }
 
+void DropPad::Start() {
+    // Its colour follows the owner's ring: the copy that takes it is made now.
+    if (MeshRenderer* m = renderer.get()) m->PrepareMaterialCopy(0);
+}
+
 void DropPad::LateUpdate() {
     Castle* c = castle.get();
     if (!c) return;

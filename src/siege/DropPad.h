@@ -19,5 +19,6 @@ public:
     static float GroundRadius(const Castle& c, float groundY);
 
 protected:
+    void Start() override;
     void LateUpdate() override;
 };

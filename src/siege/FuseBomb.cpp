@@ -1,5 +1,7 @@
 #include "siege/FuseBomb.h"
 
+#include <vector>
+
 #include "battle_ui/AudioManager.h"
 #include "battle_ui/ParticleManager.h"
 #include "platform/core/Engine.h"
@@ -45,7 +47,11 @@ void FuseBomb::Explode() {
     const Vector3 at = transform().position();
     if (auto* fx = ParticleManager::Instance()) fx->SpawnParticle(ParticleType::FuseBomb, at, EffectSeconds);
     if (AudioManager::Singleton) AudioManager::Singleton->Play(AudioType::Burst);
-    for (platform::Collider* c : Physics::OverlapSphere(at, radius))
+    // Kept across bombs (per thread, as engines may run side by side); pushing bodies
+    // queries nothing.
+    thread_local std::vector<platform::Collider*> caught;
+    Physics::OverlapSphere(at, radius, caught);
+    for (platform::Collider* c : caught)
         if (Rigidbody* body = c ? c->attachedRigidbody() : nullptr)
             body->AddExplosionForce(powerForce, at, radius, UpwardsModifier);
     glowTween_.Kill();

@@ -29,6 +29,11 @@ protected:
     ParticleManager* manager;
 };
 
+// In the scene: a timed effect that has run its time is back with the manager, unseen.
+bool Shown(const Ref<GameObject>& g) {
+    return g && g->activeInHierarchy();
+}
+
 }  // namespace
 
 TEST_F(Effects, TheMapCoversEveryTypeByNumber) {
@@ -45,10 +50,11 @@ TEST_F(Effects, AnEffectWithALifetimeIsGoneWhenItEnds) {
     Ref<GameObject> kept = manager->SpawnParticle(ParticleType::FuseBomb, Vector3(0));
     ASSERT_TRUE(timed);
     world.StepSeconds(2.9);
-    EXPECT_TRUE(timed);
+    EXPECT_TRUE(Shown(timed));
     world.StepSeconds(0.2);
-    EXPECT_FALSE(timed);
-    EXPECT_TRUE(kept);  // no lifetime: it stays
+    EXPECT_FALSE(Shown(timed));
+    EXPECT_EQ(manager->IdleCount(ParticleType::FuseBomb), 1);
+    EXPECT_TRUE(Shown(kept));  // no lifetime: it stays
 }
 
 TEST_F(Effects, PositionSpaceRule) {
@@ -130,12 +136,63 @@ TEST_F(GameEffects, ALongLifetimeOutlivesTheParticles) {
         manager->SpawnParticle(ParticleType::itemPick, Vector3(0), 6.0f, math::Euler(0, 30, 0));
     ASSERT_TRUE(timed && rotated);
     world.StepSeconds(5.8);
-    EXPECT_TRUE(timed);
-    EXPECT_TRUE(rotated);
+    EXPECT_TRUE(Shown(timed));
+    EXPECT_TRUE(Shown(rotated));
     EXPECT_FALSE(AnyAlive(*timed));
     world.StepSeconds(0.4);
-    EXPECT_FALSE(timed);
-    EXPECT_FALSE(rotated);
+    EXPECT_FALSE(Shown(timed));
+    EXPECT_FALSE(Shown(rotated));
+}
+
+// A copy shown again starts over: its own place, parent and rotation, particles from the
+// first burst, and only its new lifetime counts.
+TEST_F(GameEffects, AReusedEffectCarriesNothingOfItsLastShowing) {
+    auto* fighter = world.Create("Fighter");
+    fighter->transform().SetPosition({5, 0, 0});
+    fighter->transform().SetRotation(math::Euler(0, 70, 0));
+    Ref<GameObject> first =
+        manager->SpawnParticle(ParticleType::FuseBomb, Vector3(5, 1, 0), 1.0f, &fighter->transform());
+    ASSERT_TRUE(first);
+    const Quaternion own = first->transform().rotation();
+    world.StepSeconds(0.5);
+    ASSERT_TRUE(AnyAlive(*first));
+    world.StepSeconds(0.6);
+    ASSERT_FALSE(Shown(first));
+    EXPECT_EQ(fighter->transform().childCount(), 0);  // nothing of it stays on the fighter
+
+    Ref<GameObject> second = manager->SpawnParticle(ParticleType::FuseBomb, Vector3(-3, 0, 2), 5.0f);
+    ASSERT_EQ(second.get(), first.get());  // the same copy, shown again
+    EXPECT_EQ(manager->IdleCount(ParticleType::FuseBomb), 0);
+    EXPECT_TRUE(Shown(second));
+    EXPECT_EQ(second->transform().parent(), nullptr);
+    EXPECT_NEAR(math::Distance(second->transform().position(), Vector3(-3, 0, 2)), 0, 1e-4);
+    EXPECT_NEAR(math::Angle(second->transform().rotation(), own), 0, 1e-2);
+    for (auto* ps : second->GetComponentsInChildren<ParticleSystem>(true)) {
+        EXPECT_TRUE(ps->isPlaying());
+        EXPECT_EQ(ps->particleCount(), 0);  // the old particles are gone
+        EXPECT_EQ(ps->time(), 0.0f);
+    }
+    world.Step();
+    for (auto* ps : second->GetComponentsInChildren<ParticleSystem>(true)) {
+        ASSERT_FALSE(ps->bursts.empty());
+        EXPECT_EQ(ps->particleCount(), ps->bursts[0].count);  // the burst fires again
+        for (auto& p : ps->particles())
+            EXPECT_LT(math::Distance(ps->ParticleWorldPosition(p), Vector3(-3, 0, 2)), 1.5f);
+    }
+    world.StepSeconds(2);  // past the first showing's lifetime: the new one still runs
+    EXPECT_TRUE(Shown(second));
+    world.StepSeconds(3.1);
+    EXPECT_FALSE(Shown(second));
+
+    // Made ahead of need: the manager's start step fills every kind.
+    auto* ready = world.Create("Ready")->AddComponent<ParticleManager>();
+    EffectPrefabs::Fill(*ready);
+    ready->PreloadPerKind = 2;
+    world.Step();
+    EXPECT_EQ(ready->IdleCount(ParticleType::Smoke), 2);
+    Ref<GameObject> taken = ready->SpawnParticle(ParticleType::Smoke, Vector3(0), 1.0f);
+    EXPECT_TRUE(Shown(taken));
+    EXPECT_EQ(ready->IdleCount(ParticleType::Smoke), 1);
 }
 
 TEST(SelfDestroyAnimComponent, RemovesTheAnimatedObjectsParentOnExit) {

@@ -73,7 +73,9 @@ void MakeSound() {
 
 void MakeEffects() {
     auto* g = GameObject::Create("ParticleManager");
-    EffectPrefabs::Fill(*g->AddComponent<ParticleManager>());
+    auto* pm = g->AddComponent<ParticleManager>();
+    EffectPrefabs::Fill(*pm);
+    pm->PreloadPerKind = 3;  // a battle rarely shows more of one kind at once
     auto* f = GameObject::Create("FructuredParticleManager");
     auto* fm = f->AddComponent<FructuredParticleManager>();
     auto* sys = GameObject::Create("FructuredSystem", &f->transform());

@@ -19,6 +19,20 @@ Transform* FindDeep(Transform& t, std::string_view name) {
     return nullptr;
 }
 
+// math::Euler (y * x * z) without the turns that are zero: most parts of a pose bend about
+// one axis, and a zero turn is an exact identity, so the result is the same.
+Quaternion EulerSkippingZeros(const Vector3& d) {
+    auto turn = [](float degrees, const Vector3& axis) {
+        const float half = degrees * math::Deg2Rad * 0.5f;
+        return Quaternion(std::cos(half), axis * std::sin(half));  // as glm::angleAxis
+    };
+    Quaternion q = math::Identity;
+    if (d.y != 0) q = turn(d.y, math::Up);
+    if (d.x != 0) q = q * turn(d.x, math::Right);
+    if (d.z != 0) q = q * turn(d.z, math::Forward);
+    return q;
+}
+
 }  // namespace
 
 Pose Pose::Lerp(const Pose& a, const Pose& b, float t) {
@@ -80,8 +94,13 @@ void PoseRig::LateUpdate() {
     for (int i = 0; i < Pose::kCount; ++i) {
         Transform* t = part(static_cast<Pose::Part>(i));
         if (!t) continue;
-        t->SetLocalPosition(restPosition_[i] + p.position[i] * amount);
-        t->SetLocalRotation(restRotation_[i] * math::Euler(p.euler[i] * amount));
+        // A part at rest (or held still) is left alone, so nothing below it is marked moved.
+        const Vector3 at = restPosition_[i] + p.position[i] * amount;
+        if (at != t->localPosition()) t->SetLocalPosition(at);
+        const Vector3 turn = p.euler[i] * amount;
+        const Quaternion q =
+            turn == math::Zero ? restRotation_[i] : restRotation_[i] * EulerSkippingZeros(turn);
+        if (glm::normalize(q) != t->localRotation()) t->SetLocalRotation(q);
     }
 }
 

@@ -18,7 +18,6 @@ AudioSystem::AudioSystem(AudioSettings settings) : settings_(settings) {
     settings_.bufferFrames = std::clamp(settings_.bufferFrames, 64, 8192);
     settings_.maxVoices = std::clamp(settings_.maxVoices, 1, 1024);
     voices_.resize(settings_.maxVoices);
-    scratch_.resize(size_t(settings_.bufferFrames) * 2);
     if (settings_.headless) return;
 
     const char* driver = std::getenv("SDL_AUDIODRIVER");
@@ -200,18 +199,7 @@ void AudioSystem::MixVoice(Voice& v, float* out, int frames, float busGain) {
     if (!clip.ready()) {
         // Samples still being synthesised: the voice runs on in silence (never waiting
         // here), so it ends when it would have and joins in where it is once they come.
-        double pos = v.position + step * frames;
-        if (pos >= n) {
-            if (v.params.loop) {
-                pos = std::fmod(pos, double(n));
-            } else {
-                v.active = false;
-                v.clip.reset();
-            }
-        }
-        v.position = pos;
-        v.curLeft = targetL;
-        v.curRight = targetR;
+        SkipVoice(v, frames, targetL, targetR);
         return;
     }
     const float* data = clip.data().data();
@@ -244,6 +232,30 @@ void AudioSystem::MixVoice(Voice& v, float* out, int frames, float busGain) {
     if (!v.active) v.clip.reset();
 }
 
+void AudioSystem::SkipVoice(Voice& v, int frames, float targetL, float targetR) {
+    const AudioClip& clip = *v.clip;
+    const double n = clip.samples();
+    const double step =
+        std::clamp(v.params.pitch, 0.05f, 8.0f) * double(clip.frequency()) / settings_.sampleRate;
+    // Where the mixing loop would be: it ends or wraps a voice when a sample starts past the
+    // end, so the last step of the block is taken after that check.
+    double last = v.position + step * (frames - 1);
+    if (last >= n) {
+        if (!v.params.loop) {
+            v.active = false;
+            v.clip.reset();
+            v.position = last;
+            v.curLeft = targetL;
+            v.curRight = targetR;
+            return;
+        }
+        last = std::fmod(last, n);
+    }
+    v.position = last + step;
+    v.curLeft = targetL;
+    v.curRight = targetR;
+}
+
 void AudioSystem::Render(float* out, int frames) {
     std::fill(out, out + size_t(frames) * 2, 0.0f);
     if (frames <= 0) return;
@@ -260,9 +272,18 @@ void AudioSystem::Render(float* out, int frames) {
 void AudioSystem::Advance(double seconds) {
     if (seconds <= 0) return;
     pendingFrames_ += seconds * settings_.sampleRate;
+    // Nobody hears this: voices only move on (ending, looping) by the blocks the device
+    // would have taken, without their samples being mixed.
+    const float listener = std::clamp(AudioListener::volume.load(std::memory_order_relaxed), 0.0f, 1.0f);
     while (pendingFrames_ >= 1.0) {
         int frames = static_cast<int>(std::min<double>(pendingFrames_, settings_.bufferFrames));
-        Render(scratch_.data(), frames);
+        std::lock_guard lock(mutex_);
+        for (Voice& v : voices_) {
+            if (!v.active) continue;
+            AudioMixerGroup* g = v.params.group ? v.params.group : &mixer_.master();
+            const float bus = g->EffectiveGain() * listener;
+            SkipVoice(v, frames, v.params.gainLeft * v.scale * bus, v.params.gainRight * v.scale * bus);
+        }
         pendingFrames_ -= frames;
     }
 }

@@ -39,7 +39,7 @@ struct VoiceParams {
 };
 
 // Our own mixer: float stereo at 48 kHz, mixed in SDL's audio callback. Without a device
-// (headless, the dummy driver, or a failed open) the same mixing runs on the main thread,
+// (headless, the dummy driver, or a failed open) the voices move on on the main thread,
 // once per frame for the frame's real time, so playback state stays observable.
 class AudioSystem final : public EngineSystem {
 public:
@@ -72,7 +72,7 @@ public:
 
     // Mixes `frames` stereo frames into `out` (interleaved, overwritten).
     void Render(float* out, int frames);
-    // Headless: mixes and discards this much time.
+    // Without a device: moves the voices on by this much time (nothing is mixed).
     void Advance(double seconds);
 
     SystemPhase phase() const override { return SystemPhase::EndOfFrame; }
@@ -97,6 +97,8 @@ private:
         bool active = false;
     };
     void MixVoice(Voice& v, float* out, int frames, float busGain);
+    // Moves a voice on by `frames` as mixing would, without touching samples.
+    void SkipVoice(Voice& v, int frames, float targetL, float targetR);
     static void Callback(void* user, uint8_t* stream, int len);
     void SyncSources();
     void OpenDevice();
@@ -111,7 +113,6 @@ private:
     bool sdlInited_ = false;  // written by the opener; read after it is joined
     std::thread opener_;
     double pendingFrames_ = 0;
-    std::vector<float> scratch_;
     std::vector<AudioSource*> sources_;
     uint64_t lastOwner_ = 0;
     bool warnedFull_ = false;

@@ -1,5 +1,9 @@
 #pragma once
+#include <array>
+#include <cstddef>
+#include <limits>
 #include <string>
+#include <typeinfo>
 
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
@@ -77,5 +81,32 @@ private:
     int routineCount_ = 0;
     RoutineTask* routines_ = nullptr;  // the ones it owns, so stopping them looks at no others
 };
+
+namespace detail {
+// dynamic_cast of a component, remembered per concrete type: a base's place inside a concrete
+// type never changes, and libstdc++'s cast compares type names with strcmp at every step, which
+// walks over many components a frame (interface trees, layout) made costly.
+template <class T>
+T* ComponentCast(Component* c) {
+    if (!c) return nullptr;
+    struct Entry {
+        const std::type_info* type;
+        std::ptrdiff_t offset;  // kNone: not a T
+    };
+    static constexpr std::ptrdiff_t kNone = std::numeric_limits<std::ptrdiff_t>::min();
+    static thread_local std::array<Entry, 64> memo;
+    static thread_local int count = 0;
+    const std::type_info* type = &typeid(*c);
+    for (int i = 0; i < count; ++i)
+        if (memo[i].type == type)
+            return memo[i].offset == kNone
+                       ? nullptr
+                       : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + memo[i].offset);
+    T* t = dynamic_cast<T*>(c);
+    if (count < static_cast<int>(memo.size()))
+        memo[count++] = {type, t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNone};
+    return t;
+}
+}  // namespace detail
 
 }  // namespace platform

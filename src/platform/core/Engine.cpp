@@ -162,12 +162,15 @@ void Engine::DestroyComponentNow(Component& c) {
     if (c.destroyed_) return;
     DeactivateComponent(c);
     c.destroyed_ = true;
+    c.gameObject_->ForgetLookups();
     if (c.awoken_) Guard(&c, "OnDestroy", [&] { c.OnDestroy(); });
     if (c.routineCount_ > 0) StopAllRoutines(&c);
     Unregister(c);
-    auto& comps = c.gameObject_->components_;
+    GameObject& owner = *c.gameObject_;  // `c` is freed by the erase
+    auto& comps = owner.components_;
     auto it = std::find_if(comps.begin(), comps.end(), [&](auto& p) { return p.get() == &c; });
     if (it != comps.end()) comps.erase(it);
+    owner.ForgetLookups();
 }
 
 void Engine::DestroyObjectNow(GameObject& g) {
@@ -201,6 +204,7 @@ void Engine::Teardown(GameObject& g) {
         Component& c = *g.components_[i];
         if (c.destroyed_) continue;
         c.destroyed_ = true;
+        g.ForgetLookups();
         if (c.awoken_) Guard(&c, "OnDestroy", [&] { c.OnDestroy(); });
         if (c.routineCount_ > 0) StopAllRoutines(&c);
         Unregister(c);

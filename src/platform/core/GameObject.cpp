@@ -75,6 +75,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(c));
+    ForgetLookups();
     if (activeInHierarchy_) Engine::Get().ActivateComponent(*raw);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,6 +12,12 @@ namespace platform {
 
 class Scene;
 class Engine;
+
+namespace detail {
+// One address per component type: the key of GetComponent's lookup cache.
+template <class T>
+inline constexpr char kComponentKey = 0;
+}  // namespace detail
 
 // A named object in a scene: one transform, any number of components.
 class GameObject final : public Object {
@@ -46,11 +53,22 @@ public:
         return raw;
     }
 
+    // Hot loops ask the same object for the same few types every frame; the answers (misses
+    // included) are remembered until a component is added or destroyed.
     template <class T>
     T* GetComponent() const {
+        const void* key = &detail::kComponentKey<T>;
+        for (const auto& e : lookups_)
+            if (e.key == key) return static_cast<T*>(e.hit);
+        T* found = nullptr;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
-        return nullptr;
+            if (auto* t = detail::ComponentCast<T>(c.get()); t && !c->destroyed_) {
+                found = t;
+                break;
+            }
+        lookups_[lookupNext_] = {key, found};
+        lookupNext_ = static_cast<unsigned char>((lookupNext_ + 1) % kLookups);
+        return found;
     }
     template <class T>
     bool TryGetComponent(T*& out) const {
@@ -61,7 +79,7 @@ public:
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+            if (auto* t = detail::ComponentCast<T>(c.get()); t && !c->destroyed_) out.push_back(t);
         return out;
     }
     // Depth first, this object included.
@@ -114,7 +132,7 @@ private:
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+            if (auto* t = detail::ComponentCast<T>(c.get()); t && !c->destroyed_) out.push_back(t);
         for (auto* ch : transform_.children()) ch->gameObject().CollectInChildren<T>(out, includeInactive);
     }
     bool ComputeActiveInHierarchy() const;
@@ -125,6 +143,20 @@ private:
     void OnParentChanged(bool wasActive);
     int RootSiblingIndex() const;
     void SetRootSiblingIndex(int index);
+
+    // Called whenever the component list or a component's destroyed flag changes.
+    void ForgetLookups() const {
+        lookups_ = {};
+        lookupNext_ = 0;
+    }
+
+    struct Lookup {
+        const void* key = nullptr;
+        void* hit = nullptr;
+    };
+    static constexpr int kLookups = 4;
+    mutable std::array<Lookup, kLookups> lookups_{};
+    mutable unsigned char lookupNext_ = 0;
 
     std::string name_;
     std::string tag_ = "Untagged";

@@ -55,12 +55,7 @@ int IndexedPairCache::PairCountOf(btBroadphaseProxy* proxy) const {
 
 void IndexedPairCache::Link(btBroadphaseProxy* a, btBroadphaseProxy* b) {
     for (auto [from, to] : {std::pair{a, b}, std::pair{b, a}}) {
-        auto [it, made] = partners_.try_emplace(from);
-        if (made && !spare_.empty()) {
-            it->second = std::move(spare_.back());
-            spare_.pop_back();
-        }
-        it->second.push_back(to);
+        partners_.try_emplace(from).first->second.push_back(to);
     }
 }
 
@@ -81,8 +76,6 @@ void IndexedPairCache::Unlink(btBroadphaseProxy* a, btBroadphaseProxy* b) {
 void IndexedPairCache::Drop(btBroadphaseProxy* proxy) {
     auto it = partners_.find(proxy);
     if (it == partners_.end()) return;
-    it->second.clear();
-    spare_.push_back(std::move(it->second));
     partners_.erase(it);
 }
 

@@ -15,6 +15,9 @@ namespace platform::detail {
 // of pairs, and with it the simulation, ends up exactly as with the plain cache.
 class IndexedPairCache final : public btHashedOverlappingPairCache {
 public:
+    // Buckets for the objects of a busy level up front: a rehash mid-battle takes a block.
+    IndexedPairCache() { partners_.reserve(1024); }
+
     btBroadphasePair* addOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) override;
     void* removeOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1,
                                 btDispatcher* dispatcher) override;
@@ -25,18 +28,19 @@ public:
     int PairCountOf(btBroadphaseProxy* proxy) const;
 
 private:
-    using Partners = std::vector<btBroadphaseProxy*>;
+    // The lists' blocks come from the same pool as the map's nodes (the map hands its
+    // resource to each list it makes), so a list that grows or is dropped reuses blocks.
+    using Partners = std::pmr::vector<btBroadphaseProxy*>;
     void Link(btBroadphaseProxy* a, btBroadphaseProxy* b);
     void Unlink(btBroadphaseProxy* a, btBroadphaseProxy* b);
     void Drop(btBroadphaseProxy* proxy);
     // Indices in the pair array of the pairs of `proxy`, ascending.
     void IndicesOf(btBroadphaseProxy* proxy, std::vector<int>& out);
 
-    // Map nodes come from a pool: objects entering and leaving the world every frame
-    // (bricks picked up, zones switched) reuse freed nodes instead of the heap.
+    // Map nodes and partner lists come from a pool: objects entering and leaving the world
+    // every frame (bricks picked up, zones switched) reuse freed blocks instead of the heap.
     std::pmr::unsynchronized_pool_resource nodes_;
     std::pmr::unordered_map<btBroadphaseProxy*, Partners> partners_{&nodes_};
-    std::vector<Partners> spare_;  // emptied lists, kept for their capacity
     std::vector<int> indices_;
 };
 

@@ -22,6 +22,16 @@ public:
         QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore) {
         return PhysicsWorld::Get().OverlapSphere(center, radius, mask, triggers);
     }
+    static void OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& results,
+                              uint32_t mask = Layers::Everything,
+                              QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore) {
+        PhysicsWorld::Get().OverlapSphere(center, radius, results, mask, triggers);
+    }
+    static int OverlapSphereNonAlloc(const Vector3& center, float radius, std::span<Collider*> results,
+                                     uint32_t mask = Layers::Everything,
+                                     QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore) {
+        return PhysicsWorld::Get().OverlapSphereNonAlloc(center, radius, results, mask, triggers);
+    }
     static bool CheckSphere(const Vector3& center, float radius, uint32_t mask = Layers::Everything,
                             QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore) {
         return PhysicsWorld::Get().CheckSphere(center, radius, mask, triggers);

@@ -522,13 +522,11 @@ void PhysicsWorld::Impl::FlushPending() {
         std::sort(toPlace.begin(), toPlace.end(),
                   [](const ColliderProxy* x, const ColliderProxy* y) { return x->id < y->id; });
         for (ColliderProxy* p : toPlace) p->placeSlot = -1;
-        std::vector<ColliderProxy*> work;
-        work.swap(toPlace);
-        for (ColliderProxy* p : work)
+        // Worked from a kept list; what Place might queue meanwhile waits in toPlace.
+        placing.swap(toPlace);
+        for (ColliderProxy* p : placing)
             if (p->resolve || p->shapeDirty) Place(*p);
-        // Nothing above queues colliders; keep the capacity for the next flush.
-        work.clear();
-        if (toPlace.empty()) toPlace.swap(work);
+        placing.clear();
     }
     if (!toRebuild.empty()) {
         std::erase(toRebuild, nullptr);
@@ -606,6 +604,57 @@ void PhysicsWorld::Impl::WriteBack() {
     }
 }
 
+// --- proxies, reused ---------------------------------------------------------------
+
+namespace {
+// Under the address sanitizer every proxy is freed when it leaves, so a pointer kept to
+// one past its collider's or body's exit is still reported.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kKeptProxies = 0;
+#else
+constexpr size_t kKeptProxies = 4096;
+#endif
+}  // namespace
+
+std::unique_ptr<ColliderProxy> PhysicsWorld::Impl::TakeColliderProxy() {
+    if (spareColliders.empty()) return std::make_unique<ColliderProxy>();
+    std::unique_ptr<ColliderProxy> p = std::move(spareColliders.back());
+    spareColliders.pop_back();
+    return p;
+}
+
+std::unique_ptr<BodyProxy> PhysicsWorld::Impl::TakeBodyProxy() {
+    if (spareBodies.empty()) return std::make_unique<BodyProxy>();
+    std::unique_ptr<BodyProxy> b = std::move(spareBodies.back());
+    spareBodies.pop_back();
+    return b;
+}
+
+// A proxy given back keeps nothing of its collider: its Bullet objects are freed here, as
+// when the proxy itself was freed, and the next owner starts from a fresh one.
+void PhysicsWorld::Impl::GiveBack(std::unique_ptr<ColliderProxy> p) {
+    if (!p) return;
+    p->object.reset();
+    p->shape.reset();
+    *p = ColliderProxy{};
+    if (spareColliders.size() < kKeptProxies) spareColliders.push_back(std::move(p));
+}
+
+void PhysicsWorld::Impl::GiveBack(std::unique_ptr<BodyProxy> b) {
+    if (!b) return;
+    b->body.reset();
+    b->compound.reset();
+    // Only the lists' capacity goes on.
+    std::vector<ColliderProxy*> children = std::move(b->children);
+    std::vector<ColliderProxy*> attached = std::move(b->attached);
+    children.clear();
+    attached.clear();
+    *b = BodyProxy{};
+    b->children = std::move(children);
+    b->attached = std::move(attached);
+    if (spareBodies.size() < kKeptProxies) spareBodies.push_back(std::move(b));
+}
+
 // --- PhysicsWorld --------------------------------------------------------------
 
 namespace {
@@ -623,6 +672,17 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
     impl_->world.getPairCache()->setOverlapFilterCallback(&impl_->filter);
     impl_->world.setForceUpdateAllAabbs(false);
     impl_->layersVersion = Layers::version();
+    // Room made now for what a battle keeps in play, so that the first busy moments of
+    // play (a heap collapsing, many bricks let go at once) do not reach the heap.
+    impl_->spareColliders.reserve(1024);
+    impl_->spareBodies.reserve(1024);
+    impl_->spareContacts.reserve(256);
+    for (int i = 0; i < 128; ++i) impl_->spareContacts.emplace_back().reserve(8);
+    impl_->records.reserve(512);
+    impl_->controllerHits.reserve(32);
+    for (auto* list : {&impl_->overlap.found, &impl_->overlap.pointOwners}) list->reserve(64);
+    impl_->overlap.normals.reserve(64);
+    impl_->overlap.depths.reserve(64);
     impl_->engine = Engine::TryGet();
     if (impl_->engine) {
         Impl* impl = impl_.get();
@@ -718,7 +778,7 @@ void PhysicsWorld::OnShutdown() {
 
 void PhysicsWorld::AddCollider(Collider& c) {
     if (c.proxy_) return;
-    auto p = std::make_unique<ColliderProxy>();
+    std::unique_ptr<ColliderProxy> p = impl_->TakeColliderProxy();
     p->collider = &c;
     p->id = impl_->nextId++;
     p->index = static_cast<int>(impl_->colliders.size());
@@ -739,6 +799,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     // Exits are heard at once, unless we are inside a contact callback (then the
     // running dispatch picks them up).
     if (!impl_->shuttingDown) impl_->Drain(true);
+    impl_->GiveBack(std::move(owned));
 }
 
 void PhysicsWorld::ColliderChanged(Collider& c) {
@@ -750,7 +811,7 @@ void PhysicsWorld::ColliderChanged(Collider& c) {
 
 void PhysicsWorld::AddBody(Rigidbody& rb) {
     if (rb.proxy_) return;
-    auto b = std::make_unique<BodyProxy>();
+    std::unique_ptr<BodyProxy> b = impl_->TakeBodyProxy();
     b->rb = &rb;
     b->seq = impl_->nextBodySeq++;
     b->index = static_cast<int>(impl_->bodies.size());
@@ -758,7 +819,9 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     impl_->MarkBody(*b);
     impl_->bodies.push_back(std::move(b));
     // Colliders at and below its object may belong to it now.
-    std::vector<Transform*> stack{&rb.transform()};
+    std::vector<Transform*>& stack = impl_->walk;
+    stack.clear();
+    stack.push_back(&rb.transform());
     while (!stack.empty()) {
         Transform* t = stack.back();
         stack.pop_back();
@@ -774,14 +837,16 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     if (!b) return;
     impl_->RemoveObject(*b);
     // Its colliders go back to being placed on their own (or on a body above).
-    const std::vector<ColliderProxy*> attached = b->attached;
+    std::vector<ColliderProxy*>& attached = impl_->detaching;  // Detach edits b->attached
+    attached.assign(b->attached.begin(), b->attached.end());
     for (ColliderProxy* p : attached) {
         impl_->Detach(*p);
         impl_->MarkResolve(*p);
     }
     impl_->Unqueue(*b);
+    attached.clear();
     rb.proxy_ = nullptr;
-    impl_->bodies[b->index].reset();
+    impl_->GiveBack(std::move(impl_->bodies[b->index]));
     ++impl_->bodyHoles;
 }
 

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -42,6 +43,16 @@ public:
     std::vector<Collider*> OverlapSphere(const Vector3& center, float radius,
                                          uint32_t mask = Layers::Everything,
                                          QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
+    // The same into a list the caller keeps, emptied first: once it has room, a query
+    // every frame allocates nothing.
+    void OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& results,
+                       uint32_t mask = Layers::Everything,
+                       QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
+    // Into a fixed array: how many were stored, at most its size (the oldest colliders
+    // first when more overlap).
+    int OverlapSphereNonAlloc(const Vector3& center, float radius, std::span<Collider*> results,
+                              uint32_t mask = Layers::Everything,
+                              QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
     bool CheckSphere(const Vector3& center, float radius, uint32_t mask = Layers::Everything,
                      QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
     // Colliders the sphere touches on its way, nearest first; those overlapping at the

@@ -127,7 +127,8 @@ std::vector<ContactPoint> PhysicsWorld::Impl::TakeContacts(size_t capacity) {
         spareContacts.pop_back();
         v.clear();
     }
-    v.reserve(capacity);
+    // A manifold holds up to four points: lists made with room for them rarely grow later.
+    v.reserve(std::max<size_t>(capacity, 4));
     return v;
 }
 
@@ -160,10 +161,18 @@ void PhysicsWorld::Impl::Drain(bool exitsOnly) {
             pending.clear();
             return;
         }
-        auto keep = std::stable_partition(pending.begin(), pending.end(),
-                                          [](const PendingEvent& e) { return e.kind != Kind::TriggerExit; });
-        for (auto it = keep; it != pending.end(); ++it) work.push_back(std::move(*it));
-        pending.erase(keep, pending.end());
+        // Exits move to `work` and the rest close up, both in their order (in place:
+        // a stable partition would take a buffer from the heap).
+        size_t kept = 0;
+        for (size_t i = 0; i < pending.size(); ++i) {
+            if (pending[i].kind == Kind::TriggerExit)
+                work.push_back(std::move(pending[i]));
+            else if (kept != i)
+                pending[kept++] = std::move(pending[i]);
+            else
+                ++kept;
+        }
+        pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(kept), pending.end());
     };
     pull();
     for (size_t i = 0; i < work.size(); ++i) {
@@ -199,9 +208,9 @@ void PhysicsWorld::Impl::Drain(bool exitsOnly) {
         }
         pull();
     }
-    // The contact lists go back for the next collisions (a few dozen at most are kept).
+    // The contact lists go back for the next collisions (a few hundred at most are kept).
     for (PendingEvent& e : work) {
-        if (e.kind != Kind::CollisionEnter || spareContacts.size() >= 64) continue;
+        if (e.kind != Kind::CollisionEnter || spareContacts.size() >= 256) continue;
         for (Collision* c : {&e.forA, &e.forB})
             if (c->contacts.capacity() > 0) spareContacts.push_back(std::move(c->contacts));
     }

@@ -113,6 +113,18 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<ColliderProxy>> colliders;
     std::vector<std::unique_ptr<BodyProxy>> bodies;
     size_t colliderHoles = 0, bodyHoles = 0;
+    // Proxies of colliders and bodies that left, emptied, for the next ones to enter:
+    // bricks and arrows are enabled and disabled all through a battle.
+    std::vector<std::unique_ptr<ColliderProxy>> spareColliders;
+    std::vector<std::unique_ptr<BodyProxy>> spareBodies;
+    std::unique_ptr<ColliderProxy> TakeColliderProxy();
+    std::unique_ptr<BodyProxy> TakeBodyProxy();
+    void GiveBack(std::unique_ptr<ColliderProxy> p);
+    void GiveBack(std::unique_ptr<BodyProxy> b);
+    // Scratch lists of AddBody, RemoveBody and FlushPending, kept for their capacity.
+    std::vector<Transform*> walk;
+    std::vector<ColliderProxy*> detaching;
+    std::vector<ColliderProxy*> placing;
     // What the next flush has to place or rebuild (holes where one was removed meanwhile).
     std::vector<ColliderProxy*> toPlace;
     std::vector<BodyProxy*> toRebuild;

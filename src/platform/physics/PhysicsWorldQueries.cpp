@@ -1,5 +1,6 @@
 // Ray casts, sphere overlaps and sphere casts. Only the lists a query returns are
-// allocated; what it gathers on the way lives in the world's reused lists.
+// allocated (overlaps can fill a caller's list instead); what a query gathers on the way
+// lives in the world's reused lists.
 #include <algorithm>
 #include <cmath>
 
@@ -160,6 +161,23 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float 
     out.reserve(impl_->overlap.found.size());
     for (auto* p : impl_->overlap.found) out.push_back(p->collider);
     return out;
+}
+
+void PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& results,
+                                 uint32_t mask, QueryTriggerInteraction triggers) {
+    results.clear();
+    Flush();
+    OverlapSphereInto(*impl_, center, radius, mask, triggers);
+    for (auto* p : impl_->overlap.found) results.push_back(p->collider);
+}
+
+int PhysicsWorld::OverlapSphereNonAlloc(const Vector3& center, float radius, std::span<Collider*> results,
+                                        uint32_t mask, QueryTriggerInteraction triggers) {
+    Flush();
+    OverlapSphereInto(*impl_, center, radius, mask, triggers);
+    const size_t n = std::min(results.size(), impl_->overlap.found.size());
+    for (size_t i = 0; i < n; ++i) results[i] = impl_->overlap.found[i]->collider;
+    return static_cast<int>(n);
 }
 
 bool PhysicsWorld::CheckSphere(const Vector3& center, float radius, uint32_t mask,

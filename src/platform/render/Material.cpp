@@ -31,8 +31,13 @@ void Material::SetAlpha(float a) {
     SetColor(c);
 }
 
+// Setters look the name up before making a key of it: a property set again (every
+// frame, for some) then takes no new block.
 void Material::SetColor(std::string_view p, const Color& c) {
-    colors_.insert_or_assign(std::string(p), c);
+    if (auto it = colors_.find(p); it != colors_.end())
+        it->second = c;
+    else
+        colors_.emplace(std::string(p), c);
     ++version_;
 }
 
@@ -47,7 +52,10 @@ bool Material::HasColor(std::string_view p) const {
 }
 
 void Material::SetFloat(std::string_view p, float v) {
-    floats_.insert_or_assign(std::string(p), v);
+    if (auto it = floats_.find(p); it != floats_.end())
+        it->second = v;
+    else
+        floats_.emplace(std::string(p), v);
     ++version_;
 }
 
@@ -57,7 +65,10 @@ float Material::GetFloat(std::string_view p) const {
 }
 
 void Material::SetTexture(std::string_view p, std::shared_ptr<Texture> t) {
-    textures_.insert_or_assign(std::string(p), std::move(t));
+    if (auto it = textures_.find(p); it != textures_.end())
+        it->second = std::move(t);
+    else
+        textures_.emplace(std::string(p), std::move(t));
     ++version_;
 }
 
@@ -68,7 +79,8 @@ const std::shared_ptr<Texture>& Material::GetTexture(std::string_view p) const {
 }
 
 void Material::EnableKeyword(std::string_view k) {
-    keywords_.emplace(k);
+    // emplace would build the node before finding the keyword already there.
+    if (keywords_.find(k) == keywords_.end()) keywords_.emplace(k);
     ++version_;
 }
 void Material::DisableKeyword(std::string_view k) {

@@ -29,8 +29,18 @@ public:
     void SetSharedMaterials(std::vector<std::shared_ptr<Material>> m);
     const std::shared_ptr<Material>& sharedMaterial() const;
     void SetSharedMaterial(std::shared_ptr<Material> m);
+    // One slot only; the others keep what they draw with (own copies included).
+    // A slot past the list grows it, the new slots drawing with nothing.
+    void SetSharedMaterial(int slot, std::shared_ptr<Material> m);
+    // The other renderer's slot list as it is, in this renderer's own room.
+    void CopySharedMaterials(const MeshRenderer& other);
+    // Makes the slot's own copy now and keeps it aside, so the first material(slot)
+    // later takes no new block; until then the slot draws (and batches) as before.
+    void PrepareMaterialCopy(int slot);
     // This renderer's own copy of slot 0, made on first use; changing it leaves
-    // other renderers alone (and takes this one out of their batch).
+    // other renderers alone (and takes this one out of their batch). A copy let go
+    // when the slot was given a shared material is taken up again next time, set
+    // afresh from what the slot draws with, unless someone else holds it by then.
     Material& material();
     Material& material(int slot);
 
@@ -51,6 +61,10 @@ private:
     std::shared_ptr<Mesh> mesh_;
     std::vector<std::shared_ptr<Material>> materials_;
     std::vector<bool> owned_;
+    std::vector<std::shared_ptr<Material>> spares_;  // own copies let go, by slot
+
+    void KeepSpare(size_t slot);
+    std::shared_ptr<Material> TakeSpare(size_t slot, const Material* from);
 };
 
 }  // namespace platform

@@ -12,6 +12,16 @@ namespace {
 // Visual randomness of its own, so particles never shift the game's seeded draws.
 uint32_t nextSeed = 0x9E3779B9u;
 const Vector3 kGravity{0, -9.81f, 0};
+
+// Stable and in place: std::stable_sort takes a heap buffer on every call.
+void SortByTime(std::vector<ParticleSystem::Burst>& bursts) {
+    for (size_t i = 1; i < bursts.size(); ++i) {
+        ParticleSystem::Burst b = bursts[i];
+        size_t j = i;
+        for (; j > 0 && bursts[j - 1].time > b.time; --j) bursts[j] = bursts[j - 1];
+        bursts[j] = b;
+    }
+}
 }  // namespace
 
 void ParticleSystem::Awake() {
@@ -30,8 +40,8 @@ void ParticleSystem::OnDisable() {
 void ParticleSystem::Play() {
     if (playing_) return;
     playing_ = true;
-    std::stable_sort(bursts.begin(), bursts.end(),
-                     [](const Burst& a, const Burst& b) { return a.time < b.time; });
+    SortByTime(bursts);
+    ReserveForPeak();
     time_ = 0;
     emitCarry_ = 0;
     nextBurst_ = 0;
@@ -40,6 +50,18 @@ void ParticleSystem::Play() {
 void ParticleSystem::Stop(bool clear) {
     playing_ = false;
     if (clear) particles_.clear();
+}
+
+void ParticleSystem::ReserveForPeak() {
+    // Room for what one cycle can have alive at once, taken when play starts, so
+    // spawning in the middle of a battle does not grow the list (a pooled effect
+    // keeps it from one use to the next).
+    const float life = std::max(startLifetime, startLifetimeMax);
+    const float cycles = loop && duration > 0 ? std::ceil(life / duration) + 1 : 1;
+    float peak = std::ceil(rateOverTime * life) + 1;
+    for (const Burst& b : bursts) peak += static_cast<float>(std::max(0, b.count)) * cycles;
+    const auto wanted = static_cast<size_t>(std::clamp(peak, 0.0f, static_cast<float>(std::max(0, maxParticles))));
+    if (particles_.capacity() < wanted) particles_.reserve(wanted);
 }
 
 float ParticleSystem::Range(float lo, float hi) {
@@ -98,7 +120,8 @@ void ParticleSystem::Simulate(float dt) {
         // Bursts may be set after Play (often right after AddComponent).
         auto byTime = [](const Burst& a, const Burst& b) { return a.time < b.time; };
         if (!std::is_sorted(bursts.begin(), bursts.end(), byTime)) {
-            std::stable_sort(bursts.begin(), bursts.end(), byTime);
+            SortByTime(bursts);
+            ReserveForPeak();
             nextBurst_ = 0;
             while (nextBurst_ < bursts.size() && bursts[nextBurst_].time < time_) ++nextBurst_;
         }

@@ -76,6 +76,7 @@ protected:
 private:
     float Range(float lo, float hi);
     void SpawnOne();
+    void ReserveForPeak();
 
     std::vector<Particle> particles_;
     std::minstd_rand rng_;

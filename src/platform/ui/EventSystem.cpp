@@ -27,7 +27,7 @@ void Walk(GameObject& g, int order, Rect clip, int& index, std::vector<GraphicEn
     if (auto* m = g.GetComponent<RectMask>(); m && m->enabled())
         if (auto* rt = g.GetComponent<RectTransform>()) clip = Intersect(clip, rt->screenRect());
     for (auto& c : g.components())
-        if (auto* gr = dynamic_cast<Graphic*>(c.get()); gr && gr->enabled())
+        if (auto* gr = platform::detail::ComponentCast<Graphic>(c.get()); gr && gr->enabled())
             out.push_back({gr, order, index++, clip});
     for (Transform* t : g.transform().children()) Walk(t->gameObject(), order, clip, index, out);
 }

@@ -59,7 +59,8 @@ public:
         for (GameObject* g = start; g;
              g = g->transform().parent() ? &g->transform().parent()->gameObject() : nullptr) {
             for (auto& c : g->components())
-                if (dynamic_cast<H*>(c.get()) && c->isActiveAndEnabled() && !c->IsDestroyRequested())
+                if (platform::detail::ComponentCast<H>(c.get()) && c->isActiveAndEnabled() &&
+                    !c->IsDestroyRequested())
                     return g;
         }
         return nullptr;
@@ -78,11 +79,13 @@ public:
         while (self && next < g->components().size()) {
             size_t n = 0;
             for (; next < g->components().size() && n < kBatch; ++next)
-                if (Component* c = g->components()[next].get(); dynamic_cast<H*>(c)) batch[n++] = c;
+                if (Component* c = g->components()[next].get(); platform::detail::ComponentCast<H>(c))
+                    batch[n++] = c;
             for (size_t i = 0; i < n; ++i) {
                 Component* c = batch[i].get();
                 batch[i].Reset();
-                if (c && !c->IsDestroyRequested() && c->isActiveAndEnabled()) f(*dynamic_cast<H*>(c));
+                if (c && !c->IsDestroyRequested() && c->isActiveAndEnabled())
+                    f(*platform::detail::ComponentCast<H>(c));
             }
         }
     }

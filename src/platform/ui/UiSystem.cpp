@@ -25,7 +25,8 @@ std::string gOverlayText;
 void LayoutWalk(GameObject& g) {
     if (!g.activeInHierarchy()) return;
     for (auto& c : g.components())
-        if (auto* l = dynamic_cast<ILayoutController*>(c.get()); l && c->enabled()) l->ApplyLayout();
+        if (auto* l = platform::detail::ComponentCast<ILayoutController>(c.get()); l && c->enabled())
+            l->ApplyLayout();
     for (Transform* t : g.transform().children()) LayoutWalk(t->gameObject());
 }
 

@@ -436,6 +436,42 @@ TEST(PoseRigTest, LosingTheAnimatorOrAPartLeavesTheRestPosing) {
     world.Step(3);
 }
 
+// Each part shows exactly rest * Euler(pose) (turns about one, two or three axes, tilted rests).
+TEST(PoseRigTest, PartsShowTheRestTurnedByThePose) {
+    test::TestWorld world;
+    auto c =
+        AnimatorController::FromAssets(std::filesystem::path(BS_SOURCE_DIR) / "assets/animators", "Fighter");
+    ASSERT_TRUE(c);
+    auto* root = world.Create("fighter");
+    auto* body = world.Create("Body", &root->transform());
+    for (auto n : {"Head", "ArmL", "ArmR", "StackRig"}) world.Create(n, &body->transform());
+    for (auto n : {"LegL", "LegR"}) world.Create(n, &root->transform());
+    int k = 0;
+    for (Transform* t : {&body->transform(), &root->transform()})
+        for (Transform* part : t->children()) {
+            ++k;
+            part->SetLocalRotation(math::Euler(7.0f * k, -11.0f * k, 3.0f * k));
+        }
+    auto* a = root->AddComponent<Animator>();
+    a->SetController(c);
+    auto* rig = root->AddComponent<PoseRig>();
+    std::array<Quaternion, Pose::kCount> rest;
+    for (int i = 0; i < Pose::kCount; ++i) rest[i] = rig->part(static_cast<Pose::Part>(i))->localRotation();
+    rig->amount = 0.8f;
+    for (const char* state : {"Idle", "Run", "Crouch"}) {
+        a->Play(state);
+        for (int step = 0; step < 12; ++step) {
+            world.Step();
+            const Pose p = rig->Current();
+            for (int i = 0; i < Pose::kCount; ++i) {
+                const Quaternion want = glm::normalize(rest[i] * math::Euler(p.euler[i] * rig->amount));
+                const Quaternion got = rig->part(static_cast<Pose::Part>(i))->localRotation();
+                EXPECT_GT(std::fabs(glm::dot(want, got)), 1.0f - 1e-6f) << state << " part " << i;
+            }
+        }
+    }
+}
+
 TEST(PoseRigTest, EveryGamePoseMovesSomething) {
     for (auto name : {"idle", "run", "crouch", "throw", "hit", "fall", "getup", "dance", "victory"}) {
         // Away from rest at some point of the state.

@@ -119,6 +119,40 @@ TEST_F(AudioFixture, SourceStopsWhenItsClipEnds) {
     EXPECT_FALSE(s->isPlaying());
 }
 
+// Without a device voices are moved on, not mixed: they must end, loop and keep their
+// place exactly as the mixer would have taken them, block for block.
+TEST_F(AudioFixture, MovingOnWithoutADeviceMatchesMixing) {
+    struct Case {
+        int clipFrames;
+        float pitch;
+        bool loop;
+        int blocks;  // of 1024 frames, the headless block
+    } cases[] = {
+        {24000, 1, false, 10},  {24000, 1, false, 24},  {3072, 1, false, 3}, {3072, 1, false, 4},
+        {14400, 2, true, 37},   {24000, 0.5f, false, 46}, {24000, 0.5f, false, 48}, {1000, 1.3f, true, 9},
+    };
+    std::vector<float> buf(1024 * 2);
+    for (const Case& c : cases) {
+        auto clip = std::make_shared<AudioClip>("c", 48000, 1, std::vector<float>(c.clipFrames, 0.25f));
+        VoiceParams p;
+        p.pitch = c.pitch;
+        p.loop = c.loop;
+        const VoiceId mixed = audio->StartVoice(clip, p, 1);
+        for (int b = 0; b < c.blocks; ++b) audio->Render(buf.data(), 1024);
+        const bool mixedPlays = audio->IsPlaying(mixed);
+        const float mixedTime = audio->VoiceTime(mixed);
+        audio->StopOwner(1);
+
+        const VoiceId moved = audio->StartVoice(clip, p, 2);
+        audio->Advance(c.blocks * 1024 / 48000.0);
+        SCOPED_TRACE(testing::Message() << c.clipFrames << " frames, pitch " << c.pitch << ", " << c.blocks
+                                        << " blocks");
+        EXPECT_EQ(audio->IsPlaying(moved), mixedPlays);
+        EXPECT_NEAR(audio->VoiceTime(moved), mixedTime, 1e-5f);
+        audio->StopOwner(2);
+    }
+}
+
 TEST_F(AudioFixture, DisablingTheObjectStopsAndPlayOnAwakeStarts) {
     auto* g = world.Create("onAwake");
     g->SetActive(false);

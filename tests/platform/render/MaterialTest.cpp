@@ -120,6 +120,82 @@ TEST(MeshRendererMaterials, OwnMaterialLeavesTheSharedOneAlone) {
     EXPECT_EQ(b->sharedMaterials()[0], shared);
 }
 
+// A copy let go when the slot took a shared material is taken up again, set afresh, but
+// never while another renderer or another slot still draws with it.
+TEST(MeshRendererMaterials, ALetGoCopyIsTakenUpAgainOnlyWhenNoOneElseDrawsWithIt) {
+    test::TestWorld world;
+    auto mesh = Mesh::Box();
+    auto wool = std::make_shared<Material>("Wool");
+    wool->SetColor({0, 0, 1, 1});
+    auto silk = std::make_shared<Material>("Silk");
+    silk->SetColor({0, 1, 0, 1});
+    auto* r = world.Create("R")->AddComponent<MeshRenderer>(mesh, wool);
+
+    Material* own = &r->material();
+    own->SetColor({1, 0, 0, 1});
+    own->SetFloat("_Glossiness", 0.7f);
+    own->SetEmission({1, 1, 0, 1});
+    r->SetSharedMaterial(silk);
+    EXPECT_EQ(r->MaterialForSlot(0), silk.get());
+    Material& again = r->material();
+    EXPECT_EQ(&again, own);  // the same copy, not a new one
+    // ... holding nothing of its last use: it is what a new copy of silk would be.
+    EXPECT_EQ(again.color(), Color(0, 1, 0, 1));
+    EXPECT_EQ(again.GetFloat("_Glossiness"), 0.0f);
+    EXPECT_FALSE(again.IsKeywordEnabled("_EMISSION"));
+    EXPECT_EQ(again.drawValues().emission, Vector3(0));
+    EXPECT_EQ(again.name, "Silk (Instance)");
+    EXPECT_EQ(silk->color(), Color(0, 1, 0, 1));
+
+    // Given back its own copy along with a costume in slot 1: it keeps that copy as it is.
+    again.SetColor({1, 0, 1, 1});
+    std::vector<std::shared_ptr<Material>> mats = r->sharedMaterials();
+    mats.push_back(wool);
+    r->SetSharedMaterials(std::move(mats));
+    EXPECT_EQ(&r->material(0), own);
+    EXPECT_EQ(r->material(0).color(), Color(1, 0, 1, 1));
+
+    // Handed over to another renderer, then let go: changing this one must not touch it.
+    auto* other = world.Create("Other")->AddComponent<MeshRenderer>(mesh, wool);
+    other->SetSharedMaterials(r->sharedMaterials());
+    EXPECT_EQ(other->MaterialForSlot(0), own);
+    r->SetSharedMaterial(silk);
+    r->material().SetColor({1, 1, 1, 1});
+    EXPECT_NE(r->MaterialForSlot(0), own);
+    EXPECT_EQ(other->MaterialForSlot(0)->color(), Color(1, 0, 1, 1));
+
+    // Drawn by two slots of this renderer: a copy for one slot leaves the other alone.
+    Material* first = &r->material(0);
+    auto firstShared = r->sharedMaterials()[0];
+    r->SetSharedMaterials({firstShared, firstShared});
+    firstShared.reset();
+    r->material(0).SetColor({0, 0, 0, 1});
+    EXPECT_EQ(r->MaterialForSlot(1), first);
+    EXPECT_EQ(r->MaterialForSlot(1)->color(), Color(1, 1, 1, 1));
+    EXPECT_NE(r->MaterialForSlot(0), first);
+
+    // Made ahead: the slot still draws with the shared material until its copy is asked
+    // for, and the copy then holds what the shared one has by that time.
+    auto* ahead = world.Create("Ahead")->AddComponent<MeshRenderer>(mesh, wool);
+    ahead->PrepareMaterialCopy(1);
+    EXPECT_EQ(ahead->MaterialForSlot(1), wool.get());
+    wool->SetColor({0.5f, 0.5f, 0.5f, 1});
+    EXPECT_EQ(ahead->material(1).color(), Color(0.5f, 0.5f, 0.5f, 1));
+    EXPECT_NE(ahead->MaterialForSlot(1), wool.get());
+    EXPECT_EQ(ahead->MaterialForSlot(0), wool.get());
+
+    // One slot set, or the list taken from another renderer: the copies let go come back.
+    Material* slotOne = &ahead->material(1);
+    ahead->SetSharedMaterial(1, silk);
+    EXPECT_EQ(ahead->MaterialForSlot(0), wool.get());
+    EXPECT_EQ(&ahead->material(1), slotOne);
+    EXPECT_EQ(slotOne->color(), Color(0, 1, 0, 1));
+    ahead->CopySharedMaterials(*other);
+    EXPECT_EQ(ahead->sharedMaterials(), other->sharedMaterials());
+    EXPECT_EQ(&ahead->material(1), slotOne);
+    EXPECT_EQ(other->MaterialForSlot(1), wool.get());
+}
+
 // The renderer's list of enabled renderers follows enabling, disabling and destroying
 // in any order (removal moves the last one into the gap).
 TEST(MeshRendererMaterials, TheDrawnListHoldsExactlyTheEnabledRenderers) {
