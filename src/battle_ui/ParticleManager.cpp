@@ -9,8 +9,9 @@
 using namespace platform;
 
 namespace {
-// Kept across calls so restarting a reused effect's systems takes no new list.
-std::vector<ParticleSystem*> systemsScratch;
+// Kept across calls so restarting a reused effect's systems takes no new list (per
+// thread: the balance lab runs engines side by side).
+thread_local std::vector<ParticleSystem*> systemsScratch;
 }  // namespace
 
 ParticleManager* ParticleManager::Instance() {
