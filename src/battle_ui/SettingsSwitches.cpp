@@ -2,6 +2,7 @@
 
 #include "data/UserDataManager.h"
 #include "platform/audio/AudioListener.h"
+#include "platform/core/GameObject.h"
 #include "platform/haptics/Haptics.h"
 
 using namespace platform;
@@ -15,4 +16,22 @@ void SettingsSwitches::FlipVibration(UserDataManager& users) {
     cfg.Vibration = !cfg.Vibration;
     haptics::Haptics::Get().SetEnabled(cfg.Vibration);
     users.Save();
+}
+
+void SettingsSwitches::FlipSound(UserDataManager& users) {
+    const bool on = !users.UserData.User_Config.Music;
+    ApplySound(on);
+    users.SetMusic(on);  // stores and saves
+}
+
+void SettingsSwitches::ShowImages(const UserConfig& cfg, const Ref<GameObject>& vibrationOn,
+                                  const Ref<GameObject>& vibrationOff, const Ref<GameObject>& soundOn,
+                                  const Ref<GameObject>& soundOff) {
+    auto show = [](const Ref<GameObject>& g, bool on) {
+        if (g) g->SetActive(on);
+    };
+    show(vibrationOn, cfg.Vibration);
+    show(vibrationOff, !cfg.Vibration);
+    show(soundOn, cfg.Music);
+    show(soundOff, !cfg.Music);
 }

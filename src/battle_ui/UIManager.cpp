@@ -257,11 +257,8 @@ void UIManager::InitializeSettings() {
 
 void UIManager::ShowSwitchImages() {
     if (!UserDataManager) return;
-    const UserConfig& cfg = UserDataManager->UserData.User_Config;
-    Show(VibrationImage_Open, cfg.Vibration);
-    Show(VibrationImage_Closed, !cfg.Vibration);
-    Show(SoundImage_Open, cfg.Music);
-    Show(SoundImage_Closed, !cfg.Music);
+    SettingsSwitches::ShowImages(UserDataManager->UserData.User_Config, VibrationImage_Open, VibrationImage_Closed,
+                                 SoundImage_Open, SoundImage_Closed);
 }
 
 void UIManager::VibrationClick() {
@@ -272,11 +269,7 @@ void UIManager::VibrationClick() {
 
 void UIManager::SoundClick() {
     if (!UserDataManager) return;
-    UserConfig& cfg = UserDataManager->UserData.User_Config;
-    cfg.Music = !cfg.Music;
-    UserDataManager->Save();
-    SettingsSwitches::ApplySound(cfg.Music);
-    UserDataManager->SetMusic(cfg.Music);
+    SettingsSwitches::FlipSound(*UserDataManager);
     ShowSwitchImages();
 }
 

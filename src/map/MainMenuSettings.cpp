@@ -14,12 +14,6 @@
 
 using namespace platform;
 
-namespace {
-void Show(const Ref<GameObject>& g, bool on) {
-    if (g) g->SetActive(on);
-}
-}  // namespace
-
 void MainMenuSettings::Start() {
     if (!UserDataManager && ContainerManager::MainContainer)
         UserDataManager = ContainerManager::MainContainer->TryResolve<::UserDataManager>();
@@ -44,11 +38,8 @@ void MainMenuSettings::OnDestroy() {
 
 void MainMenuSettings::ShowImages() {
     if (!UserDataManager) return;
-    const UserConfig& cfg = UserDataManager->UserData.User_Config;
-    Show(VibrationImage_Open, cfg.Vibration);
-    Show(VibrationImage_Closed, !cfg.Vibration);
-    Show(SoundImage_Open, cfg.Music);
-    Show(SoundImage_Closed, !cfg.Music);
+    SettingsSwitches::ShowImages(UserDataManager->UserData.User_Config, VibrationImage_Open, VibrationImage_Closed,
+                                 SoundImage_Open, SoundImage_Closed);
 }
 
 void MainMenuSettings::Open() {
@@ -83,10 +74,6 @@ void MainMenuSettings::VibrationClick() {
 
 void MainMenuSettings::SoundClick() {
     if (!UserDataManager) return;
-    UserConfig& cfg = UserDataManager->UserData.User_Config;
-    cfg.Music = !cfg.Music;
-    SettingsSwitches::ApplySound(cfg.Music);
-    UserDataManager->SetMusic(cfg.Music);
+    SettingsSwitches::FlipSound(*UserDataManager);
     ShowImages();
-    UserDataManager->Save();
 }

@@ -211,11 +211,8 @@ void MainMenuUIManager::ToggleSettings() {
 
 void MainMenuUIManager::ShowSwitchImages() {
     if (!UserDataManager) return;
-    const UserConfig& cfg = UserDataManager->UserData.User_Config;
-    Show(VibrationImage_Open, cfg.Vibration);
-    Show(VibrationImage_Closed, !cfg.Vibration);
-    Show(SoundImage_Open, cfg.Music);
-    Show(SoundImage_Closed, !cfg.Music);
+    SettingsSwitches::ShowImages(UserDataManager->UserData.User_Config, VibrationImage_Open, VibrationImage_Closed,
+                                 SoundImage_Open, SoundImage_Closed);
 }
 
 void MainMenuUIManager::VibrationClick() {
@@ -226,10 +223,6 @@ void MainMenuUIManager::VibrationClick() {
 
 void MainMenuUIManager::SoundClick() {
     if (!UserDataManager) return;
-    UserConfig& cfg = UserDataManager->UserData.User_Config;
-    cfg.Music = !cfg.Music;
-    SettingsSwitches::ApplySound(cfg.Music);
-    UserDataManager->SetMusic(cfg.Music);
+    SettingsSwitches::FlipSound(*UserDataManager);
     ShowSwitchImages();
-    UserDataManager->Save();
 }

@@ -150,6 +150,8 @@ private:
         lookupNext_ = 0;
     }
 
+    // `hit` points at a component this object owns; every add and every destroyed flag
+    // forgets the lookups first, so a remembered answer never outlives its component.
     struct Lookup {
         const void* key = nullptr;
         void* hit = nullptr;

@@ -112,7 +112,7 @@ private:
     }
 
     alignas(std::max_align_t) mutable unsigned char buf_[Capacity];
-    const Ops* ops_ = nullptr;
+    const Ops* ops_ = nullptr;  // one of the static tables above: lives as long as the program
 };
 
 }  // namespace platform

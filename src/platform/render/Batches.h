@@ -57,6 +57,8 @@ struct DrawInstance {
 // not touch the heap.
 class CameraBatches {
 public:
+    // Refilled by every Gather and drawn in the same frame, while the renderers' shared
+    // pointers keep the mesh and material alive; never read across frames.
     struct Run {
         const Mesh* mesh = nullptr;
         const Material* material = nullptr;  // null: the slot has none
@@ -124,7 +126,7 @@ private:
     struct Pending {
         uint32_t batch, renderer;
     };
-    struct Key {
+    struct Key {  // build scratch: cleared when the build ends
         const Mesh* mesh;
         const Material* material;
         int slot;
