@@ -9,6 +9,7 @@
 // Run on one core, as the goals are stated: taskset -c 3 bench_battle
 // Arguments: level, seed, battle seconds (0: the level's own).
 // BENCH_BATTLE_TRACE=N prints the call stacks of the first N steady-state allocations.
+// BENCH_BATTLE_STATS=1 prints the physics world's counts every 10 s of the battle.
 #include <benchmark/benchmark.h>
 #include <execinfo.h>
 #include <unistd.h>
@@ -27,6 +28,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Batches.h"
 #include "platform/render/Display.h"
 #include "platform/render/RenderSettings.h"
@@ -127,6 +129,7 @@ BattleRun PlayBattle(int level, uint64_t seed, int battleSeconds) {
             const double gameStart = engine.time().time();
             const char* trace = std::getenv("BENCH_BATTLE_TRACE");
             const int traceWanted = trace ? std::atoi(trace) : 0;
+            const bool stats = std::getenv("BENCH_BATTLE_STATS") != nullptr;
             run.frameMs.reserve(120 * 900);
             const auto battleStart = Clock::now();
             const int cap = 120 * (battleSeconds > 0 ? battleSeconds + 120 : 900);
@@ -142,6 +145,12 @@ BattleRun PlayBattle(int level, uint64_t seed, int battleSeconds) {
                 const auto t1 = Clock::now();
                 const long long allocated = bench::HeapAllocations() - before;
                 ++run.battleFrames;
+                if (stats && frame % 1200 == 0) {
+                    auto& physics = *engine.GetSystem<PhysicsWorld>();
+                    std::fprintf(stderr, "t=%5.0f s bodies %d awake %d colliders %d pairs %d\n",
+                                 engine.time().time() - gameStart, physics.bodyCount(), physics.awakeBodyCount(),
+                                 physics.colliderCount(), physics.contactPairCount());
+                }
                 if (steady) {
                     run.frameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
                     run.steadyAllocations += allocated;
@@ -192,6 +201,8 @@ void BM_Battle(benchmark::State& state) {
 BENCHMARK(BM_Battle)
     ->Args({6, 1, 120})
     ->Args({6, 2, 120})
+    ->Args({6, 4, 120})
+    ->Args({6, 5, 120})
     ->Args({6, 3, 0})
     ->ArgNames({"level", "seed", "seconds"})
     ->UseManualTime()

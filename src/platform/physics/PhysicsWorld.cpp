@@ -754,6 +754,13 @@ int PhysicsWorld::colliderCount() const {
     return static_cast<int>(impl_->colliders.size() - impl_->colliderHoles);
 }
 
+int PhysicsWorld::awakeBodyCount() const {
+    int n = 0;
+    for (const auto& b : impl_->bodies)
+        if (b && b->inWorld && b->body && !b->rb->isKinematic() && b->body->isActive()) ++n;
+    return n;
+}
+
 void PhysicsWorld::Flush() {
     impl_->FlushPending();
     impl_->SyncFromTransforms();

@@ -63,6 +63,8 @@ public:
 
     int bodyCount() const;
     int colliderCount() const;
+    // Dynamic bodies the solver is moving (not asleep, not kinematic).
+    int awakeBodyCount() const;
     // Collider pairs touching or overlapping after the last step.
     int contactPairCount() const;
 
