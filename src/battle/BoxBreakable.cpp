@@ -1,7 +1,5 @@
 #include "battle/BoxBreakable.h"
 
-#include <vector>
-
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
@@ -12,9 +10,9 @@ using namespace platform;
 
 void BoxBreakable::Dismember() {
     if (gameObject().IsDestroyRequested()) return;
-    // Copy first: detaching changes the child list.
-    std::vector<Transform*> parts = transform().children();
-    for (Transform* part : parts) {
+    // Detaching takes each part off the child list: always the first one left, in order.
+    while (transform().childCount() > 0) {
+        Transform* part = transform().GetChild(0);
         part->SetParent(nullptr, true);
         if (!part->gameObject().GetComponent<Rigidbody>()) part->gameObject().AddComponent<Rigidbody>();
     }

@@ -2,23 +2,33 @@
 
 #include <algorithm>
 
+#include "app/util/Converter.h"
 #include "app/variants/M_AB.h"
 #include "battle/BattleLayers.h"
 #include "battle/Block.h"
 #include "battle/GameManager.h"
 #include "battle/GameTimer.h"
 #include "battle/Pile.h"
+#include "fighters/BowWeapon.h"
 #include "fighters/Enemy.h"
 #include "fighters/HealthBarBehaviour.h"
 #include "fighters/Hero.h"
 #include "fighters/Weapon.h"
+#include "platform/anim/Animator.h"
+#include "platform/anim/AnimatorSystem.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/core/SimplePool.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/nav/NavMeshObstacle.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/Registry.h"
 #include "platform/render/WorldText.h"
 #include "platform/tween/Tweens.h"
 #include "siege/Balista.h"
@@ -66,8 +76,11 @@ void Level::Start() {
     SubscribeToRivalNames();  // the presentation may have woken after the level
     GameManager* gm = GameManager::Instance();
     if (gm && gm->PooledBlock.valid()) PooledBlock = gm->PooledBlock;
+    const float seconds = GameTimer::BattleSecondsOverride > 0 ? GameTimer::BattleSecondsOverride
+                                                                : (Data ? Data->battleSeconds : 0);
+    preloadedBricks_ = PreloadedBricks + Actor::AdderBricks * static_cast<int>(std::max(0.0f, seconds) / SecondsPerColumn);
     if (PooledBlock.valid())
-        SimplePool::Preload(PooledBlock, PreloadedBricks, &transform());
+        SimplePool::Preload(PooledBlock, preloadedBricks_, &transform());
     else
         log::Warn("Level: no brick template, refills can only reuse pooled bricks");
 
@@ -88,7 +101,7 @@ void Level::Start() {
     std::erase_if(ActiveBlocks, [](const Ref<Block>& b) { return !b; });
     // Bricks come back to the pool all through the battle: room for those the level starts
     // with, the preloaded ones and as many again made later for refills and columns.
-    PooledBlocks.reserve(2 * (ActiveBlocks.size() + static_cast<size_t>(PreloadedBricks)));
+    PooledBlocks.reserve(2 * (ActiveBlocks.size() + static_cast<size_t>(preloadedBricks_)));
     if (!ActiveBlocks.empty())
         initialBlockScale = ActiveBlocks[0]->transform().localScale();
     else
@@ -105,6 +118,57 @@ void Level::Start() {
         AddOnce(Damageable, static_cast<IDamageable*>(hero));
         AddOnce(Actors, static_cast<Actor*>(hero));
     }
+
+    // A brick may be carried, poured into any castle, piled or pooled again: where bricks
+    // go in play has room for all the level holds, so a busier battle grows no list.
+    const size_t bricks = PooledBlocks.capacity();
+    transform().ReserveChildren(static_cast<size_t>(transform().childCount()) + bricks);
+    for (auto& a : Actors)
+        if (a) a->ReserveForBricks(bricks);
+    Engine::Get().ForEachObjectOfType<Castle>(
+        [bricks](Castle& c) { c.transform().ReserveChildren(static_cast<size_t>(c.transform().childCount()) + bricks); },
+        true);
+    Engine::Get().ForEachObjectOfType<Balista>([bricks](Balista& b) { b.ReserveForBricks(bricks); }, true);
+    for (Pile* pile : gameObject().GetComponentsInChildren<Pile>(true))
+        pile->transform().ReserveChildren(static_cast<size_t>(pile->transform().childCount()) + pile->positions.size());
+
+    // Routines that start in play, sized by what the level holds: every bow may aim and
+    // draw at once, every fighter may gather dropped bricks and build a column.
+    size_t bows = 0, castleCount = 0, animators = 0, sources = 0;
+    BowWeapon* anyBow = nullptr;
+    Engine& engine = Engine::Get();
+    engine.ForEachObjectOfType<BowWeapon>(
+        [&](BowWeapon& b) {
+            ++bows;
+            anyBow = &b;
+        },
+        true);
+    engine.ForEachObjectOfType<Castle>([&](Castle&) { ++castleCount; }, true);
+    if (anyBow) {
+        ReserveRoutineFrames(bows, [anyBow] { return anyBow->PrepareToAttack(); });
+        ReserveRoutineFrames(bows, [anyBow] { return anyBow->EnableFakeArrow(); });
+    }
+    if (Actor* anyActor = Actors.empty() ? nullptr : Actors.front().get())
+        ReserveRoutineFrames(Actors.size(), [anyActor] { return anyActor->DoubleMultiplier(math::Zero); });
+    if (Enemy* anyRival = Enemies.empty() ? nullptr : Enemies.front().get())
+        ReserveRoutineFrames(Enemies.size(), [anyRival] { return anyRival->CollectectBackDroped(math::Zero); });
+    engine.ReserveRoutines(engine.routineCount() + 2 * bows + 8 * Actors.size() + 4 * castleCount + 64);
+    // Archers and sources asleep at load wake in play: the systems' lists have room for all.
+    engine.ForEachObjectOfType<Animator>([&](Animator&) { ++animators; }, true);
+    engine.ForEachObjectOfType<AudioSource>([&](AudioSource&) { ++sources; }, true);
+    AnimatorSystem::Get().Reserve(animators);
+    AudioSystem::Get().ReserveSources(sources);
+    if (auto* nav = engine.GetSystem<NavMesh>()) {
+        size_t obstacles = 0;
+        engine.ForEachObjectOfType<NavMeshObstacle>([&](NavMeshObstacle&) { ++obstacles; }, true);
+        nav->ReserveObstacles(obstacles);
+    }
+    size_t particleSystems = 0;
+    engine.ForEachObjectOfType<ParticleSystem>([&](ParticleSystem&) { ++particleSystems; }, true);
+    auto& shown = render::Registry<ParticleSystem>::Items();
+    shown.reserve(shown.size() + particleSystems);
+
+    Hero::DefeatedPopupText.reserve(128);  // written when a fighter falls
 
     if (gm) {
         gameManager_ = gm;
@@ -222,7 +286,38 @@ Block* Level::BrickForSlot(const Vector3& position) {
         log::Warn("Level: the brick template has no Block");
         SimplePool::Despawn(g);
     }
+    if (b) NoteFresh(*b);
     return b;
+}
+
+void Level::NoteFresh(const Block& b) {
+    if (freshBrickSeen_) return;
+    freshBrickScale_ = b.transform().lossyScale();
+    freshBrickLayer_ = b.gameObject().layer();
+    freshBrickSeen_ = true;
+}
+
+Block* Level::SpawnFresh(const Vector3& position, const Quaternion& rotation) {
+    GameObject* g = SimplePool::Spawn(PooledBlock, position, rotation);
+    Block* b = g ? g->GetComponent<Block>() : nullptr;
+    if (b) NoteFresh(*b);
+    return b;
+}
+
+Block* Level::TakeColumnBrick(const Vector3& position, const Quaternion& rotation) {
+    if (!PooledBlock.valid()) return nullptr;
+    // Once the shared pool is spent, this level's idle bricks serve before a new one is
+    // made: a long battle keeps reusing the bricks it has instead of adding more.
+    if (freshBrickSeen_ && SimplePool::InactiveCount(PooledBlock) == 0)
+        if (Block* b = TakeFromPool()) {
+            Transform& t = b->transform();
+            t.SetPositionAndRotation(position, rotation);
+            Converter::SetGlobalScale(t, freshBrickScale_);
+            b->gameObject().SetLayer(freshBrickLayer_);
+            b->SetBackToLevelMat();
+            return b;
+        }
+    return SpawnFresh(position, rotation);
 }
 
 void Level::ScaleUpAnim(Transform& t, Vector3 initialScale, Block& block) {

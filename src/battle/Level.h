@@ -123,6 +123,11 @@ public:
     static Level* Instance();
 
     static constexpr int PreloadedBricks = 20;
+    // Fighters' columns take fresh bricks from the shared pool: about one column every
+    // this many seconds of battle is made ready at load, on top of PreloadedBricks.
+    static constexpr float SecondsPerColumn = 30;
+    // Fresh bricks made ready at load for this battle's length.
+    int preloadedBricks() const { return preloadedBricks_; }
     static constexpr float RefillSpeedUpSeconds = 45;  // refills come 1 s sooner per 45 s played
     static constexpr float BrickGrowSeconds = 0.2f;
 
@@ -158,6 +163,10 @@ public:
     void ReturnToPool(Block& block);
     // The top pooled brick (taken off PooledBlocks, still inactive), or null when empty.
     Block* TakeFromPool();
+    // A brick for a fighter's column at that place: the shared pool's fresh ones first, then
+    // this level's pooled bricks set back to a fresh brick's look, a new one only when both
+    // are empty. Null without a brick template.
+    Block* TakeColumnBrick(const platform::Vector3& position, const platform::Quaternion& rotation);
 
     // Writes the rivals' generated names (rival i gets names[i]) into their health bars;
     // the opponent-search presentation calls it when it has finished.
@@ -182,4 +191,11 @@ private:
     void SubscribeToRivalNames();
     // Refills a pile slot with a pooled brick, or one from the shared pool when none is left.
     Block* BrickForSlot(const platform::Vector3& position);
+    // A fresh brick from the shared pool, its world scale noted for pooled bricks reused as new.
+    Block* SpawnFresh(const platform::Vector3& position, const platform::Quaternion& rotation);
+    void NoteFresh(const Block& b);
+    int preloadedBricks_ = PreloadedBricks;
+    platform::Vector3 freshBrickScale_{1, 1, 1};
+    int freshBrickLayer_ = 0;
+    bool freshBrickSeen_ = false;
 };

@@ -1,5 +1,6 @@
 #include "battle_ui/AudioManager.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/audio/AudioSource.h"
@@ -36,7 +37,17 @@ AudioItem& AudioManager::GetAvailableItem() {
     AudioItem item;
     item.AudioSource = gameObject().AddComponent<platform::AudioSource>();
     _audioPool.push_back(item);
+
     return _audioPool.back();
+}
+
+void AudioManager::PreloadSources(int count) {
+    _audioPool.reserve(static_cast<size_t>(std::max(count, 0)));
+    while (static_cast<int>(_audioPool.size()) < count) {
+        AudioItem item;
+        item.AudioSource = gameObject().AddComponent<platform::AudioSource>();
+        _audioPool.push_back(item);
+    }
 }
 
 const SerializableAudioType* AudioManager::PickEntry(::AudioType type, bool random) const {

@@ -57,6 +57,9 @@ public:
 
     // The first idle pooled item, or a new one (the pool only grows).
     AudioItem& GetAvailableItem();
+    // Makes the pool hold at least `count` idle sources now, so a burst of sounds in play
+    // finds one instead of growing the pool.
+    void PreloadSources(int count);
 
     // Groups "Game", "Effects" and "Background" with the three exposed volumes, made
     // once per mixer; used when the scene set no groups.

@@ -14,6 +14,7 @@
 #include "platform/render/WorldBar.h"
 #include "platform/render/WorldText.h"
 #include "platform/ui/RectTransform.h"
+#include "siege/Balista.h"
 #include "siege/Castle.h"
 
 using namespace platform;
@@ -30,11 +31,16 @@ bool Same(const Vector3& a, const Vector3& b) {
 
 }  // namespace
 
-void PlateLayout::Separate(std::span<const Box> boxes, std::span<float> lifts, float gap, float maxLift) {
+void PlateLayout::Separate(std::span<const Box> boxes, std::span<float> lifts, float gap, float maxLift,
+                           size_t fixed) {
     const size_t n = std::min(boxes.size(), lifts.size());
     for (size_t i = 0; i < n; ++i) {
         float lift = 0;
-        // Each pass clears one plate below, and lifts only grow: at most i passes.
+        if (i < fixed) {
+            lifts[i] = 0;
+            continue;
+        }
+        // Each pass clears one box below, and lifts only grow: at most i passes.
         for (size_t pass = 0; pass <= i; ++pass) {
             Box b{boxes[i].x0, boxes[i].y0 + lift, boxes[i].x1, boxes[i].y1 + lift};
             float need = lift;
@@ -78,6 +84,14 @@ PlateLayout::Plate PlateLayout::MakePlate(HealthBarBehaviour& bar, GameObject* g
     return p;
 }
 
+PlateLayout::Plate PlateLayout::MakeLabel(WorldText& label, GameObject& ground) {
+    Plate p;
+    p.holder = &label.gameObject();
+    p.ground = &ground;
+    p.texts.push_back({&label, label.offset, label.offset, false});
+    return p;
+}
+
 bool PlateLayout::NeedsGather() const {
     const Level* level = Level::Instance();
     if (!level) return false;
@@ -112,9 +126,11 @@ void PlateLayout::Gather() {
     for (Castle* c : FindObjectsOfType<Castle>(true))
         if (HealthBarBehaviour* bar = c->StackBar.get())
             castles_.push_back(MakePlate(*bar, &c->gameObject(), false));
+    for (Balista* b : FindObjectsOfType<Balista>(true))
+        if (WorldText* count = b->tmp.get()) castles_.push_back(MakeLabel(*count, b->gameObject()));
+    boxes_.reserve(fighters_.size() + castles_.size());
     order_.reserve(fighters_.size());
-    boxes_.reserve(fighters_.size());
-    lifts_.reserve(fighters_.size());
+    lifts_.reserve(fighters_.size() + castles_.size());
 }
 
 void PlateLayout::Rebase(Plate& p) {
@@ -170,6 +186,46 @@ void PlateLayout::LateUpdate() {
     const float dt = Engine::Get().time().unscaledDeltaTime();
     const float follow = 1 - std::exp(-FollowRate * dt);
 
+    // Castles and ballistas: clear of the HUD while they stand in view, else out of sight with
+    // them. Where their labels end up, the fighters' plates keep clear of.
+    boxes_.clear();
+    CollectHud(hudRects_);
+    for (Plate& p : castles_) {
+        GameObject* holder = p.holder.get();
+        if (!holder || !holder->activeInHierarchy()) continue;
+        Rebase(p);
+        const Vector3 s = cam->WorldToScreenPoint(holder->transform().position());
+        const Vector3 g = p.ground ? cam->WorldToScreenPoint(p.ground->transform().position()) : s;
+        if (s.z <= 0 || g.z <= 0) {
+            Show(p, true);
+            Place(p, *cam, 0);
+            continue;
+        }
+        float labelUp = 0;
+        for (auto& t : p.texts)
+            if (WorldText* w = t.item.get(); w && !w->text.empty()) {
+                const Vector3 n = cam->WorldToScreenPoint(holder->transform().position() + t.base);
+                labelUp = std::max(labelUp, n.y - s.y);
+            }
+        const Box box{s.x - CastleHalfWidth * scale, s.y - CastleBelow * scale, s.x + CastleHalfWidth * scale,
+                      s.y + labelUp + CastleAbove * scale};
+        const float top = static_cast<float>(cam->pixelHeight());
+        const float drop = std::max(DropBelow(box, hudRects_, Gap * scale), box.y1 - top);
+        // The castle's foot must stay in view below the HUD to hold its bar there.
+        const Box foot{g.x - CastleHalfWidth * scale, g.y, g.x + CastleHalfWidth * scale, g.y + 1};
+        const bool castleHidden = g.y >= top || DropBelow(foot, hudRects_, 0) > 0;
+        const bool shown = !(drop > 0 && castleHidden);
+        const float down = drop > 0 && !castleHidden ? drop : 0;
+        Show(p, shown);
+        Place(p, *cam, -down);
+        bool drawn = false;
+        for (auto& b : p.bars) drawn = drawn || (b.item && b.item->isActiveAndEnabled());
+        for (auto& t : p.texts)
+            drawn = drawn || (t.item && t.item->isActiveAndEnabled() && !t.item->text.empty());
+        if (shown && drawn) boxes_.push_back({box.x0, box.y0 - down, box.x1, box.y1 - down});
+    }
+    const size_t fixed = boxes_.size();
+
     // Fighters: the boxes of the plates in view, the hero's first, then nearest first.
     order_.clear();
     for (size_t i = 0; i < fighters_.size(); ++i) {
@@ -198,46 +254,16 @@ void PlateLayout::LateUpdate() {
         if (pa.hero != pb.hero) return pa.hero;
         return pa.depth != pb.depth ? pa.depth < pb.depth : a < b;
     });
-    boxes_.clear();
     for (size_t i : order_) boxes_.push_back(fighters_[i].box);
     lifts_.assign(boxes_.size(), 0.0f);
     const float plateHeight = (PlateBelow + PlateAbove) * scale;
-    Separate(boxes_, lifts_, Gap * scale, MaxLiftPlates * 2 * plateHeight);
+    Separate(boxes_, lifts_, Gap * scale, MaxLiftPlates * 2 * plateHeight, fixed);
     for (size_t k = 0; k < order_.size(); ++k) {
         Plate& p = fighters_[order_[k]];
-        p.lift += (lifts_[k] - p.lift) * follow;
-        if (std::abs(p.lift - lifts_[k]) < 0.25f) p.lift = lifts_[k];
+        const float want = lifts_[fixed + k];
+        p.lift += (want - p.lift) * follow;
+        if (std::abs(p.lift - want) < 0.25f) p.lift = want;
         Place(p, *cam, p.lift);
-    }
-
-    // Castles: clear of the HUD while the castle stands in view, else out of sight with it.
-    CollectHud(hudRects_);
-    for (Plate& p : castles_) {
-        GameObject* holder = p.holder.get();
-        if (!holder || !holder->activeInHierarchy()) continue;
-        Rebase(p);
-        const Vector3 s = cam->WorldToScreenPoint(holder->transform().position());
-        const Vector3 g = p.ground ? cam->WorldToScreenPoint(p.ground->transform().position()) : s;
-        if (s.z <= 0 || g.z <= 0) {
-            Show(p, true);
-            Place(p, *cam, 0);
-            continue;
-        }
-        float labelUp = 0;
-        for (auto& t : p.texts)
-            if (WorldText* w = t.item.get(); w && !w->text.empty()) {
-                const Vector3 n = cam->WorldToScreenPoint(holder->transform().position() + t.base);
-                labelUp = std::max(labelUp, n.y - s.y);
-            }
-        const Box box{s.x - CastleHalfWidth * scale, s.y - CastleBelow * scale, s.x + CastleHalfWidth * scale,
-                      s.y + labelUp + CastleAbove * scale};
-        const float top = static_cast<float>(cam->pixelHeight());
-        const float drop = std::max(DropBelow(box, hudRects_, Gap * scale), box.y1 - top);
-        // The castle's foot must stay in view below the HUD to hold its bar there.
-        const Box foot{g.x - CastleHalfWidth * scale, g.y, g.x + CastleHalfWidth * scale, g.y + 1};
-        const bool castleHidden = g.y >= top || DropBelow(foot, hudRects_, 0) > 0;
-        Show(p, !(drop > 0 && castleHidden));
-        Place(p, *cam, drop > 0 && !castleHidden ? -drop : 0);
     }
 }
 

@@ -19,9 +19,10 @@ class HealthBarBehaviour;
 
 // Keeps the labels drawn over the battle readable on a phone screen. The plates of fighters
 // standing together are lifted apart on screen (the hero's stays put, then the nearest
-// fighter's), and a castle's bar that would slide under the HUD at the top is held just
-// below it while the castle itself is in view, and hidden while the castle is behind the
-// HUD or off the top. Only the labels' offsets and switches are touched, never the battle.
+// fighter's), and clear of the castles' bars. A castle's bar or a ballista's load count that
+// would slide under the HUD at the top is held just below it while its castle or ballista is
+// in view, and hidden while that is behind the HUD or off the top. Only the labels' offsets
+// and switches are touched, never the battle.
 class PlateLayout : public platform::Component {
 public:
     // Screen pixels with y up, as the camera gives them.
@@ -40,8 +41,10 @@ public:
     std::vector<platform::Ref<platform::ui::RectTransform>> hud;
 
     // How far up (pixels) each box must go so that it overlaps none before it, in the given
-    // order: the first never moves; a lift stops at `maxLift`.
-    static void Separate(std::span<const Box> boxes, std::span<float> lifts, float gap, float maxLift);
+    // order: the first `fixed` boxes (labels that stay put) never move, nor does the first box
+    // when none is fixed; a lift stops at `maxLift`.
+    static void Separate(std::span<const Box> boxes, std::span<float> lifts, float gap, float maxLift,
+                         size_t fixed = 0);
     // How far down (pixels, 0 when clear) a box must go to sit below every HUD rectangle it lies
     // under.
     static float DropBelow(const Box& box, std::span<const platform::ui::Rect> hud, float gap);
@@ -76,10 +79,12 @@ private:
     void Gather();
     bool NeedsGather() const;
     static Plate MakePlate(HealthBarBehaviour& bar, platform::GameObject* ground, bool hero);
+    static Plate MakeLabel(platform::WorldText& label, platform::GameObject& ground);
     void Place(Plate& p, const platform::Camera& cam, float pixels);
     void Show(Plate& p, bool shown);
     static void Rebase(Plate& p);
 
+    // castles_: the castles' bars, then the ballistas' counts.
     std::vector<Plate> fighters_, castles_;
     std::vector<platform::Ref<HealthBarBehaviour>> seen_;  // the fighters' bars gathered from
     // Reused every frame.

@@ -74,6 +74,12 @@ private:
 
 std::string NrbfStream::WriteStringRoot(std::string_view text) {
     std::string out;
+    WriteStringRoot(text, out);
+    return out;
+}
+
+void NrbfStream::WriteStringRoot(std::string_view text, std::string& out) {
+    out.clear();
     out.reserve(text.size() + 32);
     out.push_back(static_cast<char>(kSerializedStreamHeader));
     PutInt32(out, 1);   // root id
@@ -85,7 +91,6 @@ std::string NrbfStream::WriteStringRoot(std::string_view text) {
     PutLength(out, text.size());
     out.append(text);
     out.push_back(static_cast<char>(kMessageEnd));
-    return out;
 }
 
 platform::Result<std::string> NrbfStream::ReadStringRoot(std::string_view bytes) {

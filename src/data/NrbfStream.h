@@ -10,6 +10,8 @@ class NrbfStream {
 public:
     // The whole stream for a single string root.
     static std::string WriteStringRoot(std::string_view text);
+    // The same stream written over `out`, whose room is kept.
+    static void WriteStringRoot(std::string_view text, std::string& out);
     // The root string of a stream; the error says what in the bytes is wrong.
     static platform::Result<std::string> ReadStringRoot(std::string_view bytes);
 };

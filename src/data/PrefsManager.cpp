@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <mutex>
 #include <system_error>
 
@@ -40,7 +41,26 @@ fs::path DefaultFolder() {
 
 PrefsManager::PrefsManager() : PrefsManager(DefaultFolder()) {}
 
-PrefsManager::PrefsManager(const fs::path& folder) : userDataPath_(folder.string() + "/" + FileName) {}
+namespace {
+// The save files' paths for the writer's callbacks, kept for the process: a callback may
+// run after its manager is gone, and holding a pointer keeps it small enough to make no block.
+const std::string* KnownPath(const std::string& path) {
+    static std::mutex mutex;
+    static std::deque<std::string> paths;
+    std::lock_guard lock(mutex);
+    for (const std::string& p : paths)
+        if (p == path) return &p;
+    return &paths.emplace_back(path);
+}
+}  // namespace
+
+PrefsManager::PrefsManager(const fs::path& folder)
+    : userDataPath_(folder.string() + "/" + FileName), userDataFile_(userDataPath_), knownPath_(KnownPath(userDataPath_)) {
+    // A record is some 170 bytes and a name: room for it at start, not at the first save.
+    text_.reserve(512);
+    line_.reserve(600);
+    bytes_.reserve(600);
+}
 
 bool PrefsManager::CheckUserData() const {
     Flush();
@@ -50,16 +70,18 @@ bool PrefsManager::CheckUserData() const {
 
 void PrefsManager::SaveUserData(const User& user) {
     log::Info("Save user data to local storage");
-    std::string text = user.ToJson();
-    log::Info("Save User Data => " + text);
+    // Serialised into kept buffers: the battle's end saves, and play allocates nothing.
+    user.WriteJson(text_);
+    line_.assign("Save User Data => ").append(text_);
+    log::Info(line_);
+    NrbfStream::WriteStringRoot(text_, bytes_);
     // A failed write leaves the previous file whole (the write is atomic).
-    BackgroundWriter::Get().Write(userDataPath_, NrbfStream::WriteStringRoot(text),
-                                  [path = userDataPath_](const Status& st) {
-                                      NoteSaveOutcome(st);
-                                      if (!st)
-                                          log::Error(Str("Cannot save the player record to ", path, ": ",
-                                                         st.error(), " (the last saved record is kept)"));
-                                  });
+    BackgroundWriter::Get().WriteCopy(userDataFile_, bytes_, [path = knownPath_](const Status& st) {
+        NoteSaveOutcome(st);
+        if (!st)
+            log::Error(Str("Cannot save the player record to ", *path, ": ", st.error(),
+                           " (the last saved record is kept)"));
+    });
 }
 
 PrefsManager::SaveTrouble PrefsManager::LastSaveTrouble() {

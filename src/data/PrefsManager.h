@@ -48,4 +48,7 @@ public:
 
 private:
     std::string userDataPath_;
+    std::filesystem::path userDataFile_;  // the same, made once for the writer
+    const std::string* knownPath_;
+    std::string text_, line_, bytes_;     // a save's text, its log line and its stream
 };

@@ -1,5 +1,6 @@
 #include "data/User.h"
 
+#include <charconv>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -9,20 +10,81 @@ using nlohmann::json;
 using nlohmann::ordered_json;
 
 std::string User::ToJson() const {
-    ordered_json j;
-    j["UserName"] = UserName;
-    ordered_json p;
-    p["Money"] = Progress.Money;
-    p["XP"] = Progress.XP;
-    p["Level"] = Progress.Level();
-    p["CurrnetHealth"] = Progress.CurrnetHealth();
-    p["MaxHealth"] = Progress.MaxHealth();
-    j["Progress"] = std::move(p);
-    ordered_json c;
-    c["Music"] = User_Config.Music;
-    c["Vibration"] = User_Config.Vibration;
-    j["User_Config"] = std::move(c);
-    return j.dump();
+    std::string out;
+    WriteJson(out);
+    return out;
+}
+
+namespace {
+
+// As the JSON library writes a string: the same escapes, UTF-8 passed through (and
+// refused when malformed, by handing such names to the library itself).
+void AppendJsonString(std::string& out, const std::string& s) {
+    for (unsigned char c : s)
+        if (c >= 0x80) {
+            out += ordered_json(s).dump();
+            return;
+        }
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    for (unsigned char c : s) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20) {
+                    out += "\\u00";
+                    out += kHex[c >> 4];
+                    out += kHex[c & 0xF];
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    out += '"';
+}
+
+void AppendMember(std::string& out, const char* name, int32_t value) {
+    out += '"';
+    out += name;
+    out += "\":";
+    char digits[16];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
+void AppendMember(std::string& out, const char* name, bool value) {
+    out += '"';
+    out += name;
+    out += "\":";
+    out += value ? "true" : "false";
+}
+
+}  // namespace
+
+void User::WriteJson(std::string& out) const {
+    out.clear();
+    out += "{\"UserName\":";
+    AppendJsonString(out, UserName);
+    out += ",\"Progress\":{";
+    AppendMember(out, "Money", Progress.Money);
+    out += ',';
+    AppendMember(out, "XP", Progress.XP);
+    out += ',';
+    AppendMember(out, "Level", Progress.Level());
+    out += ',';
+    AppendMember(out, "CurrnetHealth", Progress.CurrnetHealth());
+    out += ',';
+    AppendMember(out, "MaxHealth", Progress.MaxHealth());
+    out += "},\"User_Config\":{";
+    AppendMember(out, "Music", User_Config.Music);
+    out += ',';
+    AppendMember(out, "Vibration", User_Config.Vibration);
+    out += "}}";
 }
 
 namespace {

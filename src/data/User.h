@@ -18,6 +18,8 @@ public:
 
     // Members in the saved order, no white space.
     std::string ToJson() const;
+    // The same text written over `out`, whose room is kept: a save reuses one buffer.
+    void WriteJson(std::string& out) const;
     // Members matched by name; absent ones keep their defaults. Anything else
     // wrong (not JSON, not an object, a member of the wrong type) is an error,
     // so a damaged file is never half-read and then overwritten.

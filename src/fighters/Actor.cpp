@@ -141,6 +141,11 @@ void Actor::Start() {
     Engine::Get().ForEachObjectOfType<Castle>(
         [this](Castle& c) { c.gameObject().GetComponentsInChildren<Archer>(archersScratch_, true); }, true);
     archersScratch_.clear();
+    // The first column's holder, made now rather than at the power-up.
+    GameObject* spare = GameObject::Create("AdderColumn");
+    spare->transform().ReserveChildren(AdderBricks);
+    spareAdderHolder_ = spare;
+    adderHolders_.reserve(4);
     DamageHealPopUpManager = DamageHealPopUpManager::Instance();
     ParticleManager = ParticleManager::Instance();
 
@@ -323,6 +328,15 @@ void Actor::Collect(Collider& /*other*/, Block& block) {
     HandOverToStack(block, n);
     if (CapsuleCollider* cc = CollectCollider.get()) cc->SetRadius(cc->radius() + CollectRadiusStep);
     MultiCollectTimer = MultiCollectTime;
+}
+
+void Actor::ReserveForBricks(size_t bricks) {
+    BackStack.reserve(bricks);
+    if (GameObject* rig = StackRig.get()) rig->transform().ReserveChildren(rig->transform().childCount() + bricks);
+    if (GameObject* magnet = MagnetParticleObject.get())
+        magnet->transform().ReserveChildren(magnet->transform().childCount() + bricks);
+    // Pop-ups and effects shown on the fighter follow it for a moment.
+    transform().ReserveChildren(static_cast<size_t>(transform().childCount()) + 8);
 }
 
 Vector3 Actor::StackSlot(size_t n, float offset) {
@@ -593,7 +607,10 @@ Routine Actor::DoubleMultiplier(Vector3 p) {
         ht.SetParent(nullptr, false);
         ht.SetLocalScale(math::One);
     } else {
-        holder = GameObject::Create("AdderColumn");
+        holder = spareAdderHolder_.get();
+        spareAdderHolder_ = {};
+        if (!holder) holder = GameObject::Create("AdderColumn");
+        holder->transform().ReserveChildren(AdderBricks);
         adderHolders_.emplace_back(holder);
     }
 
@@ -606,8 +623,8 @@ Routine Actor::DoubleMultiplier(Vector3 p) {
     std::array<Ref<Block>, AdderBricks> made;
     size_t madeCount = 0;
     for (int i = 0; i < AdderBricks; ++i) {
-        GameObject* g = SimplePool::Spawn(l->PooledBlock, p, templateRotation);
-        Block* b = g ? g->GetComponent<Block>() : nullptr;
+        Block* b = l->TakeColumnBrick(p, templateRotation);
+        GameObject* g = b ? &b->gameObject() : nullptr;
         if (!b || !holderRef) break;
         g->SetActive(true);
         g->transform().SetParent(&holderRef->transform(), true);

@@ -114,6 +114,8 @@ public:
     // StackRows deep) so a carrier of a hundred bricks does not wall off the screen;
     // every carried brick stays drawn. Once the grid is full it starts another layer on top.
     static constexpr size_t StackColumnHeight = 15, StackColumns = 3, StackRows = 3;
+    // Room for a stack of `bricks`, where it is carried and gathered, taken at load.
+    void ReserveForBricks(size_t bricks);
     // Local position under StackRig of the brick at stack position n (1 = first brick).
     static platform::Vector3 StackSlot(size_t n, float offset);
     int _MaxHealth = 100;
@@ -223,4 +225,5 @@ private:
     platform::EventHandle reassignHandle_;
     // Holders of adder columns; dropped once their bricks have all left.
     std::vector<platform::Ref<platform::GameObject>> adderHolders_;
+    platform::Ref<platform::GameObject> spareAdderHolder_;
 };

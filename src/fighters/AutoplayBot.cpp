@@ -143,6 +143,7 @@ void AutoplayBot::TrackBattle(GameManager* gm) {
     if (pressed_) Release();
     deliverAt_ = rng_.Range(kDeliverMin, kDeliverMax);
     if (!gm) return;
+    outcomes_.reserve(outcomes_.size() + 1);  // this battle's outcome lands at its end
     wonHandle_ = gm->OnWinShown.Subscribe([this] { outcomes_.push_back(Outcome::Won); });
     lostHandle_ = gm->OnLossShown.Subscribe([this] { outcomes_.push_back(Outcome::Lost); });
     timeUpHandle_ = gm->OnTimeUpShown.Subscribe([this] { outcomes_.push_back(Outcome::TimeUp); });

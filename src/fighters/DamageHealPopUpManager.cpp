@@ -41,6 +41,7 @@ void DamageHealPopUpManager::Awake() {
 
 void DamageHealPopUpManager::Start() {
     if (DamegePopUpObj.valid()) SimplePool::Preload(DamegePopUpObj, PreloadedDamageTexts);
+    if (HealPopUpObj.valid()) SimplePool::Preload(HealPopUpObj, PreloadedHealTexts);
 }
 
 void DamageHealPopUpManager::OnDestroy() {

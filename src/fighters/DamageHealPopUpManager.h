@@ -15,6 +15,7 @@ class DamageHealPopUpManager : public platform::Component {
 public:
     static DamageHealPopUpManager* Instance();
     static constexpr int PreloadedDamageTexts = 15;
+    static constexpr int PreloadedHealTexts = 4;  // a health power-up shows one for a second
     static constexpr const char* ShieldText = "Dodge";
     static inline const platform::Color DamageColor{1, 1, 1, 1};
     static inline const platform::Color CritColor{1, 0, 0, 1};

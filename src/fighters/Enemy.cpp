@@ -233,6 +233,8 @@ Block* Enemy::NearestBrickAround() const {
     // Asked every few frames by every rival: the list is kept (per thread, as engines may
     // run side by side), and nothing in the loop queries again.
     thread_local std::vector<Collider*> nearby;
+    // Room for every brick the level holds (no-op once there): a busier stretch grows nothing.
+    if (const Level* l = level.get()) nearby.reserve(l->PooledBlocks.capacity());
     Physics::OverlapSphere(here, NearBrickRadius, nearby, mask, QueryTriggerInteraction::Ignore);
     for (Collider* c : nearby) {
         Block* b = c ? c->gameObject().GetComponentInParent<Block>() : nullptr;
@@ -435,7 +437,8 @@ void Enemy::Die() {
         });
         if (!othersLeft) gm->finalEnemy = this;
     }
-    Hero::DefeatedPopupText = "<u>" + Hero::LeaderboardName(*this) + "</u>\nhas been defeated";
+    // Into the text's kept room: a fall happens in play.
+    Hero::DefeatedPopupText.assign("<u>").append(Hero::LeaderboardName(*this)).append("</u>\nhas been defeated");
 
     isAlive = false;
     if (Animator* a = animator.get()) a->CrossFade("Die", 0);

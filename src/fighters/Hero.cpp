@@ -223,7 +223,7 @@ void Hero::Die() {
         if (Animator* a = j->animator.get()) a->CrossFade("Die", 0);
         j->SetEnabled(false);
     }
-    DefeatedPopupText = "<u>" + LeaderboardName(*this) + "</u>\nhave been defeated";
+    DefeatedPopupText.assign("<u>").append(LeaderboardName(*this)).append("</u>\nhave been defeated");
     Actor::Die();
     ShowDefeatedMarker(*this);
     if (HealthBarBehaviour* bar = healthBarBehaviour.get()) bar->gameObject().SetActive(false);

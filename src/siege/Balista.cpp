@@ -230,6 +230,11 @@ Routine Balista::ILookForPoorDown() {
     }
 }
 
+void Balista::ReserveForBricks(size_t bricks) {
+    Stack.reserve(bricks);
+    if (StackRig) StackRig->transform().ReserveChildren(static_cast<size_t>(StackRig->transform().childCount()) + bricks);
+}
+
 void Balista::Activate() {
     isActiveted = true;
     StartRoutine(CheckForFire());

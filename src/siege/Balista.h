@@ -46,6 +46,8 @@ public:
     bool isBelongToHero = false;
     bool isActorInsideDropArea = false;
     std::vector<platform::Ref<Block>> Stack;  // back() fires first
+    // Room for `bricks` piled as shots, taken at load.
+    void ReserveForBricks(size_t bricks);
     platform::Ref<Castle> ToCastle;
     platform::Ref<platform::GameObject> spritesTransform;
     float rotateSpeed = 1;  // radians per second

@@ -165,6 +165,7 @@ void Castle::Start() {
         ++archers;
     }
     OnEnemiesChanged.Reserve(OnEnemiesChanged.Count() + archers);
+    archersScratch_.reserve(archers);
     if (::Balista* b = Balista.get()) b->PrepareOwnMaterials();
     // The owner's colour and glow go on slot 1 of every level model at a capture: its own
     // copy is made now, holding the properties the paint sets with values that draw the
@@ -468,8 +469,10 @@ void Castle::OnChangeCastle() {
                     fx->SpawnParticle(ParticleType::Smoke, transform().position(), kEffectSeconds);
         }
     }
-    if (!alive)
-        for (Archer* a : gameObject().GetComponentsInChildren<Archer>(false)) a->gameObject().SetActive(false);
+    if (!alive) {
+        gameObject().GetComponentsInChildren<Archer>(archersScratch_, false);
+        for (Archer* a : archersScratch_) a->gameObject().SetActive(false);
+    }
     StateChanging = false;
 }
 

@@ -18,6 +18,7 @@ class Transform;
 class WorldText;
 }  // namespace platform
 class Actor;
+class Archer;
 class Balista;
 class CircleShape;
 class Enemy;
@@ -125,5 +126,6 @@ private:
     std::array<platform::Vector3, 6> meshLocalScales_{};
     platform::Tween spriteTween_;
     bool neutral_ = false;
-    std::vector<Enemy*> rankingScratch_;  // neutral since the start or the owner's death, until captured
+    std::vector<Enemy*> rankingScratch_;
+    std::vector<Archer*> archersScratch_;  // room for all its archers, taken at start  // neutral since the start or the owner's death, until captured
 };

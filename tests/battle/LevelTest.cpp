@@ -45,7 +45,7 @@ TEST(LevelStart, RegistriesScaleAndPiles) {
     EXPECT_EQ(b.level->initialBlockScale, Vector3(0.5f, 0.2f, 0.6f));
     b.Step();
     EXPECT_EQ(b.world->Find("Pile1"), nullptr);  // a pile without bricks is removed
-    EXPECT_EQ(SimplePool::InactiveCount(b.brick), Level::PreloadedBricks);
+    EXPECT_EQ(SimplePool::InactiveCount(b.brick), b.level->preloadedBricks());
     EXPECT_EQ(b.hero->Castles.size(), 1u);
     EXPECT_EQ(b.heroCastle->ActorBelong, static_cast<Actor*>(b.hero));
 }
@@ -145,7 +145,7 @@ TEST(LevelRefill, FullPilesNeverSpawn) {
     EXPECT_EQ(b.world->engine().objectCount(), objects);
     EXPECT_EQ(b.level->ActiveBlocks.size(), lying);
     EXPECT_TRUE(b.level->PooledBlocks.empty());
-    EXPECT_EQ(SimplePool::InactiveCount(b.brick), Level::PreloadedBricks);
+    EXPECT_EQ(SimplePool::InactiveCount(b.brick), b.level->preloadedBricks());
     for (Pile* p : b.piles) EXPECT_EQ(p->BlockCount(), 3);
 }
 
@@ -188,7 +188,7 @@ TEST(LevelRefill, EmptyPileFromPoolsInactivePileFirst) {
     EXPECT_TRUE(std::find(now.begin(), now.end(), old[0]) != now.end());
     EXPECT_TRUE(std::find(now.begin(), now.end(), old[1]) != now.end());
     EXPECT_TRUE(b.level->PooledBlocks.empty());
-    EXPECT_EQ(SimplePool::InactiveCount(b.brick), Level::PreloadedBricks - 1);
+    EXPECT_EQ(SimplePool::InactiveCount(b.brick), b.level->preloadedBricks() - 1);
     for (size_t k = 0; k < now.size(); ++k) {
         EXPECT_EQ(now[k]->state, BlockState::Lying);
         EXPECT_TRUE(now[k]->collider->enabled());

@@ -235,15 +235,30 @@ TEST(MapProps, BreakablePropFallsApart) {
         part->transform().SetLocalPosition({static_cast<float>(i), 0, 0});
         part->AddComponent<BoxCollider>();
     }
+    prop->transform().SetPosition({0, 2, 5});
+    world.Create("Part1")->transform().SetParent(&prop->transform(), false);  // a second "Part1", already a body
+    Transform& bodied = *prop->transform().GetChild(3);
+    bodied.gameObject().AddComponent<Rigidbody>();
     Ref<GameObject> ref(prop);
+    Scene* scene = prop->scene();
     breakable->Dismember();
     world.Step();
     EXPECT_FALSE(ref);
-    for (int i = 0; i < 3; ++i) {
-        GameObject* part = world.Find("Part" + std::to_string(i));
-        ASSERT_NE(part, nullptr);
-        EXPECT_EQ(part->transform().parent(), nullptr);
-        EXPECT_NE(part->GetComponent<Rigidbody>(), nullptr);
+    // The parts keep their place in the world and leave in their order, each with one body.
+    std::vector<Transform*> parts;
+    for (GameObject* root : scene->GetRootGameObjects())
+        if (root->name().rfind("Part", 0) == 0) parts.push_back(&root->transform());
+    ASSERT_EQ(parts.size(), 4u);
+    EXPECT_EQ(parts[3], &bodied);
+    for (int i = 0; i < 4; ++i) {
+        Transform* part = parts[static_cast<size_t>(i)];
+        EXPECT_EQ(part->gameObject().name(), "Part" + std::to_string(i == 3 ? 1 : i));
+        EXPECT_EQ(part->parent(), nullptr);
+        EXPECT_EQ(part->position(), (Vector3{i == 3 ? 0.0f : static_cast<float>(i), 2, 5}));
+        std::vector<Rigidbody*> bodies;
+        for (auto& c : part->gameObject().components())
+            if (auto* rb = dynamic_cast<Rigidbody*>(c.get())) bodies.push_back(rb);
+        EXPECT_EQ(bodies.size(), 1u);
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
+#include "siege/Balista.h"
 
 using namespace platform;
 using Box = PlateLayout::Box;
@@ -46,6 +48,7 @@ TEST(PlateLayoutRules, SeparateLiftsEachPlateClearOfTheOnesBeforeIt) {
         const char* what;
         std::vector<Box> boxes;
         std::vector<float> lifts;
+        size_t fixed = 0;
     };
     const std::vector<Case> cases{
         {"apart: nothing moves", {{0, 0, 100, 20}, {200, 0, 300, 20}}, {0, 0}},
@@ -59,11 +62,17 @@ TEST(PlateLayoutRules, SeparateLiftsEachPlateClearOfTheOnesBeforeIt) {
         {"the cap holds a lift",
          {{0, 0, 100, 20}, {0, 0, 100, 20}, {0, 0, 100, 20}, {0, 0, 100, 20}},
          {0, 22, 44, 50}},
+        {"a fixed label: the first plate goes over it", {{0, 0, 100, 20}, {10, 5, 110, 25}}, {0, 17}, 1},
+        {"fixed labels on one another stay put, the plate clears both",
+         {{0, 0, 100, 20}, {0, 10, 100, 30}, {0, 5, 100, 25}},
+         {0, 0, 27},
+         2},
+        {"a plate clear of the fixed label does not move", {{0, 0, 100, 20}, {0, 30, 100, 50}}, {0, 0}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<float> lifts(c.boxes.size(), -1.0f);
-        PlateLayout::Separate(c.boxes, lifts, 2, 50);
+        PlateLayout::Separate(c.boxes, lifts, 2, 50, c.fixed);
         for (size_t i = 0; i < lifts.size(); ++i) EXPECT_NEAR(lifts[i], c.lifts[i], 1e-4f) << "plate " << i;
     }
 }
@@ -199,13 +208,82 @@ TEST_F(PlateScene, ACastleBarStaysBelowTheHudWhileTheCastleShowsAndHidesBehindIt
     }
 }
 
+TEST_F(PlateScene, AFighterPlateOnACastleBarGoesOverItAndTheBarStaysPut) {
+    Castle& castle = *s.castles[0];
+    castle.transform().SetPosition(Ground(200, 600));
+    Enemy& a = *s.rivalsMade[0];
+    s.rivalsMade[1]->transform().SetPosition(Ground(300, 100));
+    s.rivalsMade[2]->transform().SetPosition(Ground(300, 620));
+    a.transform().SetPosition(Ground(600));
+    StepSeconds(s, 0.5f);
+    // The castle stands where its bar is drawn right on the rival's plate.
+    const Vector3 plateAt = BarOf(a);
+    castle.transform().SetPosition(cam->ScreenToWorldPoint({plateAt.x - 10, plateAt.y, plateAt.z}) -
+                                   Vector3(0, 4, 0));
+    StepSeconds(s, 1);
+    const Vector3 barAt = ToScreen(bar->fill->worldPosition());
+    ASSERT_NEAR(barAt.y, plateAt.y, 1.0f);
+    EXPECT_NEAR(math::Magnitude(bar->fill->offset), 0, 1e-5f);
+    // The rival's plate (bar and name) now sits wholly above the castle's bar and level label.
+    const Vector3 label = ToScreen(castle.lvl->worldPosition());
+    const Vector3 rivalBar = BarOf(a);
+    EXPECT_GE(rivalBar.y - PlateLayout::PlateBelow,
+              std::max(barAt.y, label.y) + PlateLayout::CastleAbove - 0.5f);
+    EXPECT_NEAR(rivalBar.x, plateAt.x, 0.5f);
+
+    // The castle away again: the plate comes back down onto its fighter.
+    castle.transform().SetPosition(Ground(200, 600));
+    StepSeconds(s, 1);
+    EXPECT_NEAR(math::Magnitude(a.healthBarBehaviour->fill->offset), 0, 1e-3f);
+}
+
+TEST_F(PlateScene, ABallistaCountStaysBelowTheHudWhileTheBallistaShows) {
+    for (Enemy* r : s.rivalsMade) r->transform().SetPosition(Ground(300, 100));
+    const ui::Rect board = RectOf(s, "Leaderboard");
+    GameObject* root = s.w().Create("Balista", &s.level->transform());
+    auto* ballista = root->AddComponent<Balista>();
+    GameObject* node = s.w().Create("LoadLabel", &root->transform());
+    node->transform().SetLocalPosition({0, 2.4f, 0});
+    auto* count = node->AddComponent<WorldText>();
+    count->text = "11/20";
+    count->size = 22;
+    ballista->tmp = count;
+
+    struct Case {
+        const char* what;
+        float footY;
+        bool shown;
+        bool dropped;
+    };
+    const std::vector<Case> cases{
+        {"mid screen: as built", 640, true, false},
+        {"just below the leaderboard: held under it", board.y - 30, true, true},
+        {"behind the leaderboard: out of sight with it", board.y + 20, false, false},
+        {"back in the middle", 640, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        root->transform().SetPosition(Ground(c.footY, board.center().x));
+        StepSeconds(s, 0.1f);
+        EXPECT_EQ(count->enabled(), c.shown);
+        if (!c.shown) continue;
+        const Vector3 at = ToScreen(count->worldPosition());
+        if (c.dropped)
+            EXPECT_LT(at.y + PlateLayout::CastleAbove * 0.5f, board.y);
+        else
+            EXPECT_NEAR(math::Magnitude(count->offset), 0, 1e-5f);
+    }
+}
+
 // The unlock panel opens over the win card: the victory ribbon goes with it, clear of the
-// panel's card, the coins and the buttons, all on screen, on phones of several shapes.
+// panel's card, the coins and the buttons, all on screen, on phones of several shapes and on
+// 3:4 tablets, where the card and its buttons also keep clear of the bottom edge.
 TEST(WinPanelLayout, TheVictoryRibbonStaysInViewAboveTheUnlockCard) {
     struct Size {
         int w, h;
     };
-    for (Size size : {Size{720, 1280}, Size{1080, 1920}, Size{1080, 2340}, Size{1170, 2532}}) {
+    for (Size size : {Size{720, 1280}, Size{540, 960}, Size{1080, 1920}, Size{1080, 2340}, Size{1170, 2532},
+                      Size{960, 1280}, Size{1536, 2048}}) {
         SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
         Screen::SetSize(size.w, size.h);
         BattleScreens s(1);
@@ -225,6 +303,10 @@ TEST(WinPanelLayout, TheVictoryRibbonStaysInViewAboveTheUnlockCard) {
             SCOPED_TRACE(other);
             EXPECT_TRUE(Apart(r, RectOf(s, other)));
             EXPECT_TRUE(Inside(RectOf(s, other), W, H));
+        }
+        for (const char* low : {"UnlockContainer", "NextButton", "WinHomeButton"}) {
+            SCOPED_TRACE(low);
+            EXPECT_GE(RectOf(s, low).y, 0.03f * H);
         }
         // Drawn over the panel's dim, not under it.
         std::vector<ui::GraphicEntry> drawn;

@@ -57,6 +57,23 @@ TEST_F(Sound, OverlappingSoundsGrowThePoolAndFinishedSourcesAreReused) {
     EXPECT_TRUE(first->isPlaying());
 }
 
+TEST_F(Sound, PreloadedSourcesAreTakenFirstAndThePoolGrowsOnlyWhenAllPlay) {
+    manager->PreloadSources(2);
+    ASSERT_EQ(manager->_audioPool.size(), 2u);
+    EXPECT_FALSE(AnyActive());
+    AudioSource* a = manager->_audioPool[0].AudioSource;
+    AudioSource* b = manager->_audioPool[1].AudioSource;
+    manager->PlayRandom(AudioType::Win);
+    manager->PlayRandom(AudioType::Button);
+    EXPECT_EQ(manager->_audioPool.size(), 2u);
+    EXPECT_TRUE(a->isPlaying());
+    EXPECT_TRUE(b->isPlaying());
+    manager->PlayRandom(AudioType::Win);  // both busy: one more is made, as before
+    EXPECT_EQ(manager->_audioPool.size(), 3u);
+    manager->PreloadSources(2);  // never shrinks or adds below what it holds
+    EXPECT_EQ(manager->_audioPool.size(), 3u);
+}
+
 TEST_F(Sound, PlayIsAudibleAndRoutedToTheEntrysGroup) {
     manager->AllAudioTypes[1].MixerGroup = manager->EffectsMixer;
     manager->Play(AudioType::Button, false, 0, 1.2f);

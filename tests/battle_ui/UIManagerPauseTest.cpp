@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "UIManagerFixture.h"
 #include "app/variants/M_AB.h"
 #include "battle/HalfTimeUI.h"
 #include "battle_ui/BattlePause.h"
 #include "battle_ui/ButtonBase.h"
 #include "platform/core/Screen.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 
 using namespace platform;
@@ -87,6 +90,39 @@ TEST(UIManagerPause, SettingsOpenFromThePausedBattle) {
     s.w().StepSeconds(0.4);
     EXPECT_FALSE(drawer->gameObject().activeInHierarchy());
     EXPECT_FLOAT_EQ(s.scale(), GameManager::PlayTimeScale);
+}
+
+// The drawer opened from the pause panel hangs from the top edge; the panel's title stays in
+// view below it and the card stays on screen, on phones and on 3:4 tablets alike.
+TEST(UIManagerPause, ThePausedTitleStaysClearOfTheSettingsDrawerOnEveryScreen) {
+    struct Size {
+        int w, h;
+    };
+    for (Size size : {Size{720, 1280}, Size{540, 960}, Size{1080, 2340}, Size{960, 1280}, Size{1536, 2048}}) {
+        SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+        Screen::SetSize(size.w, size.h);
+        {
+            BattleScreens s(1);
+            s.StartBattle();
+            ASSERT_TRUE(s.pause->Pause());
+            ASSERT_TRUE(ui::ClickByName("PauseSettingsButton"));
+            s.w().StepSeconds(0.4);
+            auto rectOf = [&](const char* name) {
+                GameObject* g = s.w().Find(name);
+                auto* rt = g ? g->GetComponent<ui::RectTransform>() : nullptr;
+                return rt ? rt->screenRect() : ui::Rect{};
+            };
+            const ui::Rect drawer = rectOf("SettingsDrawer"), title = rectOf("PauseCard_Ribbon"),
+                           card = rectOf("PauseCard");
+            EXPECT_LE(title.y + title.height, drawer.y);
+            EXPECT_GE(card.y, 0.0f);
+            // Still pressable where drawn.
+            EXPECT_EQ(ui::EventSystem::FindHandler<ui::IPointerClickHandler>(
+                          ui::EventSystem::Get().Raycast(rectOf("ResumeButton").center())),
+                      s.w().Find("ResumeButton"));
+        }
+    }
+    Screen::SetSize(720, 1280);
 }
 
 TEST(UIManagerPause, LeavingFromHalfTimeGoesAtPlaySpeed) {

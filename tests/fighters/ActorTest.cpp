@@ -374,6 +374,59 @@ TEST_F(ActorCore, AnAdderPutsTenBricksAboveTheCurrentStack) {
     EXPECT_NEAR(next->transform().localPosition().y, a->StackOffset * 14, 1e-3);
 }
 
+// Once the shared pool's fresh bricks are spent, a column takes the level's pooled bricks,
+// set back to a fresh brick's look, instead of making new ones.
+TEST_F(ActorCore, AColumnReusesPooledBricksAsFreshOnesOnceTheSharedPoolIsSpent) {
+    Actor* a = MakeFighter("Rival", {0, 0, 0}, {1, 0.5f, 0, 1});
+    Begin();
+    const size_t preloaded = static_cast<size_t>(level->preloadedBricks());
+    for (size_t made = 0; made < preloaded; made += Actor::AdderBricks) {
+        a->CollectableEffect(Collectabletype::Adder);
+        world.StepSeconds(1.0);
+    }
+    ASSERT_EQ(a->BackStack.size(), preloaded);
+    const Vector3 freshScale = a->BackStack[0]->transform().lossyScale();
+    const int freshLayer = a->BackStack[0]->gameObject().layer();
+
+    // Ten bricks go back to the level's pool looking nothing like new.
+    std::set<Block*> pooled;
+    for (size_t i = 0; i < Actor::AdderBricks; ++i) {
+        Block* b = a->BackStack.back().get();
+        a->BackStack.pop_back();
+        ASSERT_TRUE(b);
+        b->transform().SetParent(nullptr);
+        b->transform().SetLocalScale(Vector3(0.05f));
+        b->gameObject().SetLayer(freshLayer + 1);
+        level->ReturnToPool(*b);
+        pooled.insert(b);
+    }
+    auto bricks = [&] {
+        int n = 0;
+        world.engine().ForEachObjectOfType<Block>([&n](Block&) { ++n; }, true);
+        return n;
+    };
+    const int before = bricks();
+    a->CollectableEffect(Collectabletype::Adder);
+    world.StepSeconds(1.0);
+    EXPECT_EQ(bricks(), before) << "no brick made";
+    ASSERT_EQ(a->BackStack.size(), preloaded);
+    const Transform& rig = a->StackRig->transform();
+    for (size_t i = preloaded - Actor::AdderBricks; i < preloaded; ++i) {
+        Block* b = a->BackStack[i].get();
+        ASSERT_TRUE(b);
+        EXPECT_EQ(pooled.count(b), 1u) << i;
+        EXPECT_TRUE(b->gameObject().activeInHierarchy());
+        EXPECT_TRUE(b->transform().IsChildOf(rig));
+        EXPECT_EQ(b->state, BlockState::Carried);
+        EXPECT_EQ(b->gameObject().layer(), freshLayer);
+        EXPECT_NEAR(math::Magnitude(b->transform().lossyScale() - freshScale), 0, 1e-4) << i;
+        EXPECT_FALSE(b->collider->enabled());
+        EXPECT_EQ(b->renderer->tint, Color(1, 0.5f, 0, 1));
+        const Vector3 spot = rig.InverseTransformPoint(b->transform().position());
+        EXPECT_NEAR(math::Magnitude(spot - Actor::StackSlot(i + 1, a->StackOffset)), 0, 2e-3) << i;
+    }
+}
+
 TEST_F(ActorCore, ATallLoadIsLaidInColumnsAndEveryBrickKeepsItsOwnSpot) {
     Actor* a = MakeFighter("Rival", {0, 0, 0});
     Begin();

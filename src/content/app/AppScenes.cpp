@@ -63,6 +63,8 @@ void MakeSound() {
     auto* am = g->AddComponent<AudioManager>();
     AudioManager::EnsureMixerGroups(am->Mixer, am->EffectsMixer, am->BackgroundMixer);
     AudioCatalogue::Fill(*am);
+    // A battle plays up to about eight at once (its end most); room for twice that.
+    am->PreloadSources(16);
     auto* groupsObject = GameObject::Create("AudioGroups");
     auto* src = groupsObject->AddComponent<AudioSource>();
     src->outputAudioMixerGroup = am->EffectsMixer;

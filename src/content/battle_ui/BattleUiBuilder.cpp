@@ -13,9 +13,11 @@
 #include "battle_ui/ShorcutManager.h"
 #include "battle_ui/UIManager.h"
 #include "content/battle_ui/BattleUiKit.h"
+#include "content/battle_ui/CardBelowDrawer.h"
 #include "content/battle_ui/DeveloperOutcome.h"
 #include "content/battle_ui/SearchCamera.h"
 #include "content/battle_ui/SearchListFit.h"
+#include "content/battle_ui/UnlockCardFit.h"
 #include "content/palette/Palette.h"
 #include "content/shop/ShopBuilder.h"
 #include "data/UserDataManager.h"
@@ -41,6 +43,8 @@ namespace {
 // Sorting orders, back to front.
 constexpr int kJoystickOrder = 5, kHudOrder = 10, kHalfTimeOrder = 20, kSearchOrder = 30;
 constexpr int kResultOrder = 40, kReviveOrder = 42, kPauseOrder = 45, kSettingsOrder = 50;
+// The settings drawer hangs from the top edge: its top and height in canvas units.
+constexpr float kDrawerTop = 190, kDrawerHeight = 560;
 
 const Color kGlass{0.06f, 0.09f, 0.16f, 0.62f};  // the HUD's translucent backing
 const Color kInk = Palette::TextDark;
@@ -168,7 +172,7 @@ std::vector<Ref<RectTransform>> BuildHud(UIManager& ui, GameTimer& timer, Transf
 void BuildSettingsDrawer(UIManager& ui, Transform* root) {
     GameObject* canvas = K::Canvas("SettingsCanvas", kSettingsOrder, root);
     RectTransform* drawer = K::Box("SettingsDrawer", &canvas->transform(), kTopLeft, kTopLeft,
-                                   {UIManager::SettingsClosedX, -190}, {560, 560});
+                                   {UIManager::SettingsClosedX, -kDrawerTop}, {560, kDrawerHeight});
     K::Fill(*drawer, Palette::WithAlpha(Palette::Panel, 0.97f), ImageShape::Rounded, 40, true);
     Transform* d = K::T(*drawer);
     K::Label("SettingsTitle", d, kTop, {0, -60}, {500, 80}, "SETTINGS", 54, Palette::Cream, true);
@@ -402,6 +406,14 @@ void BuildUnlockPanel(UIManager& ui, Transform* root) {
         ribbon->SetPivot(kCentre);
         ribbon->SetAnchoredPosition({0, BattleUiBuilder::VictoryRibbonY});
     }
+    // Measured with the buttons in place: they hang below the card's own edge.
+    if (RectTransform* card = unlock ? unlock->UnlockContainer.get() : nullptr) {
+        auto* fit = panel->AddComponent<UnlockCardFit>();
+        fit->card = card;
+        fit->top = -BattleUiBuilder::UnlockCardTop;
+        fit->depth = UnlockCardFit::DepthOf(*card);
+        fit->maxScale = BattleUiBuilder::UnlockCardScale;
+    }
 }
 
 BattlePause* BuildPause(Transform* root) {
@@ -411,6 +423,12 @@ BattlePause* BuildPause(Transform* root) {
     K::Fill(*K::Full("PauseDim", c), Color(0.02f, 0.04f, 0.1f, 0.7f), ImageShape::Rect, 0, true);
     // Low enough that the settings drawer, opened from here, leaves the title in view.
     RectTransform* card = K::Card("PauseCard", c, {0, -330}, {800, 780}, Palette::Accent, "PAUSED");
+    auto* fit = canvas->AddComponent<CardBelowDrawer>();
+    fit->card = card;
+    fit->basePosition = card->anchoredPosition();
+    fit->below = kDrawerTop + kDrawerHeight + 20;
+    fit->above = 85;  // half the ribbon
+    fit->under = 22;  // the shadow
     Transform* k = K::T(*card);
     pause->ResumeButton =
         K::Button("ResumeButton", k, kTop, {0, -250}, {600, 150}, Palette::Good, "RESUME", 66);

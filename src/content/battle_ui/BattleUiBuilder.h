@@ -48,7 +48,8 @@ public:
     using Settings = BattleUiSettings;
     // The win path's unlock panel, from the top edge in canvas units: the victory ribbon's
     // centre, then the unlock card's top edge (its own level ribbon stands out above it) and
-    // its scale, so both fit a phone screen one above the other.
+    // its scale, so both fit a phone screen one above the other (on a shorter screen the card
+    // is drawn smaller).
     static constexpr float VictoryRibbonY = -280, UnlockCardTop = -455, UnlockCardScale = 0.88f;
 
     static void Configure(const Settings& settings) { settings_ = settings; }

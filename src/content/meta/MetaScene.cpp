@@ -6,6 +6,7 @@
 #include "app/variants/M_AB.h"
 #include "battle_ui/ButtonBase.h"
 #include "content/battle_ui/BattleUiKit.h"
+#include "content/meta/BarFit.h"
 #include "content/meta/CityModels.h"
 #include "content/meta/MetaBot.h"
 #include "content/models/BattleLook.h"
@@ -562,7 +563,10 @@ void MetaScene::Build() {
     barCanvas->overrideSorting = true;
     menu->MenuCanvasButtons = barCanvas;
     K::Fill(*barHost, Palette::Panel, ImageShape::Rect, 0, true);
-    Transform* bar = K::T(*barHost);
+    // The tabs and their highlight plate in one row, drawn smaller where the screen is narrow.
+    RectTransform* row = K::Box("MenuBarTabs", K::T(*barHost), kCentre, kCentre, {0, 0}, {1080, 190});
+    row->gameObject().AddComponent<BarFit>()->width = 1100;  // room for the selected tab drawn larger
+    Transform* bar = K::T(*row);
     RectTransform* plate = K::Box("BGroundRect", bar, kCentre, kCentre, {0, -37.5f}, {250, 250});
     menu->BGroundRect = plate;
     menu->Bgcolor = K::Fill(*plate, Palette::PanelLight, ImageShape::Rounded, 44);

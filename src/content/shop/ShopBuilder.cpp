@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "content/palette/Palette.h"
+#include "content/shop/ShopBodyFit.h"
 #include "content/shop/ShopContent.h"
 #include "content/shop/ShopKeys.h"
 #include "content/shop/ShopModels.h"
@@ -337,6 +338,11 @@ GameObject* BuildShop(Transform& canvas) {
     auto* strip = pagesObject->AddComponent<HorizontalLayoutGroup>();
     strip->childAlignment = ChildAlignment::UpperLeft;
     strip->fitToContent = true;
+    auto* fit = body->gameObject().AddComponent<ShopBodyFit>();
+    fit->height = kit.S(1280 - kBarSpace);
+    fit->bottom = kit.S(kBarSpace);
+    fit->pageView = viewRt;
+    fit->pageWidth = kit.S(720);
     auto* scroll = viewRt->gameObject().AddComponent<ScrollRect>();
     scroll->content = pages;
     scroll->vertical = false;

@@ -6,6 +6,7 @@
 #include "battle_ui/UIManager.h"
 #include "content/battle_ui/BattleUiKit.h"
 #include "content/palette/Palette.h"
+#include "content/tournament/CardFit.h"
 #include "content/tournament/MenuHooks.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Prefab.h"
@@ -37,6 +38,21 @@ const Vector2 kTop{0.5f, 1}, kCentre{0.5f, 0.5f}, kBottom{0.5f, 0}, kTopRight{1,
     kRight{1, 0.5f};
 const Color kInk = Palette::TextDark;
 constexpr float kRowWidth = 850, kRowHeight = 120;
+// A card's ribbon rises half its height above the card; its shadow drops below it.
+constexpr float kRibbonRise = 85, kShadowDrop = 22;
+// The menu's tab bar along the bottom edge, in canvas units, with its raised tab.
+constexpr float kMenuBarHeight = 210;
+
+// Keeps a card built at `home` with `size` between `top` and `bottom` canvas units of the edges.
+void FitCard(RectTransform& card, Vector2 home, Vector2 size, float top, float bottom) {
+    auto* fit = card.gameObject().AddComponent<CardFit>();
+    fit->card = &card;
+    fit->home = home;
+    fit->above = size.y / 2 + kRibbonRise;
+    fit->below = size.y / 2 + kShadowDrop;
+    fit->top = top;
+    fit->bottom = bottom;
+}
 
 // A canvas over the whole parent. Nested in the menu's canvas it draws in the menu's
 // order, so what the menu puts above it (the coin flight, the focus frame) stays above.
@@ -116,7 +132,10 @@ GameObject* BuildPage(Transform& canvasParent, M_Tournament& t, const Tournament
                                   Palette::Bad, "X", 64);
     close->gameObject().AddComponent<ButtonCloseTournamentPage>()->CurrentButton = close;
 
-    RectTransform* card = K::Card("TournamentCard", b, {0, 20}, {940, 1300}, Palette::Purple, data.title);
+    const Vector2 cardAt{0, 20}, cardSize{940, 1300};
+    RectTransform* card = K::Card("TournamentCard", b, cardAt, cardSize, Palette::Purple, data.title);
+    // The ribbon stays under the coins and the X (their lowest edge is 140 under the top).
+    FitCard(*card, cardAt, cardSize, 155, kMenuBarHeight);
     Transform* c = K::T(*card);
     K::Label("TournamentSubtitle", c, kTop, {0, -150}, {860, 80}, data.subtitle, 46, kInk, true);
 
@@ -282,8 +301,11 @@ GameObject* BuildLeaderboard(Transform& canvas) {
     K::Fill(*K::Full("LeaderboardDim", s), Color(0.02f, 0.06f, 0.14f, 0.85f), ImageShape::Rect, 0, true);
     RectTransform* panel = K::Full("LeaderboardPanel", s);
     panel->gameObject().AddComponent<CanvasGroup>()->alpha = 0;
+    const Vector2 cardAt{0, 60}, cardSize{980, 1500};
     RectTransform* card =
-        K::Card("LeaderboardCard", K::T(*panel), {0, 60}, {980, 1500}, Palette::Accent, "LEADERBOARD");
+        K::Card("LeaderboardCard", K::T(*panel), cardAt, cardSize, Palette::Accent, "LEADERBOARD");
+    // Its foot stays over the continue button (150 high, 130 over the bottom edge).
+    FitCard(*card, cardAt, cardSize, 30, 130 + 75 + 20);
     RectTransform* viewRt = K::Box("LeaderBoard", K::T(*card), kTop, kTop, {0, -100}, {960, 1350});
     viewRt->gameObject().AddComponent<RectMask>();
     auto* view = viewRt->gameObject().AddComponent<LeaderboardLayoutView>();

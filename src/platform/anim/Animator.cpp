@@ -48,6 +48,7 @@ void Animator::SetController(AnimatorControllerPtr controller) {
             }
         pending_.push_back({Pending::Enter, int(l), def.defaultState, {}, Info(int(l), layers_[l].current)});
     }
+    hookScratch_.reserve(hooks_.size());  // a state's hooks are copied out there
     if (isActiveAndEnabled()) Flush();
 }
 
@@ -185,6 +186,7 @@ void Animator::AddStateBehaviour(std::string_view state, std::shared_ptr<StateMa
         int s = controller_->layers[l].FindState(state);
         if (s < 0) continue;
         hooks_.push_back({l, s, behaviour});
+        hookScratch_.reserve(hooks_.size());
         found = true;
     }
     if (!found)

@@ -18,6 +18,8 @@ public:
     void OnAnimate(float deltaTime) override;
     void Register(Animator* a);
     void Unregister(Animator* a);
+    // Room for n animators running at once, taken at load so enabling them later grows nothing.
+    void Reserve(size_t n) { animators_.reserve(n); }
     size_t count() const;
 
 private:

@@ -266,7 +266,34 @@ void AudioSystem::Render(float* out, int frames) {
         AudioMixerGroup* g = v.params.group ? v.params.group : &mixer_.master();
         MixVoice(v, out, frames, g->EffectiveGain() * listener);
     }
-    for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    Limit(out, frames);
+}
+
+// Many loud voices at once summed past full scale: a hard clip squares the waves off
+// (a harsh crackle), so the mix is turned down at once at a peak, held there while the
+// loud part goes on and brought back up over about a tenth of a second after it. Mixes
+// below full scale pass untouched.
+void AudioSystem::Limit(float* out, int frames) {
+    const float rate = static_cast<float>(settings_.sampleRate);
+    const float release = 1.0f - std::exp(-1.0f / (0.1f * rate));
+    const int holdFrames = static_cast<int>(0.05f * rate);
+    float gain = limiterGain_;
+    int hold = limiterHold_;
+    for (int i = 0; i < frames; ++i) {
+        float& l = out[2 * i];
+        float& r = out[2 * i + 1];
+        const float peak = std::max(std::fabs(l), std::fabs(r));
+        if (peak * gain > 1.0f) gain = 1.0f / peak;
+        if (gain < 1.0f && peak * gain >= 0.98f) hold = holdFrames;
+        l = std::clamp(l * gain, -1.0f, 1.0f);
+        r = std::clamp(r * gain, -1.0f, 1.0f);
+        if (hold > 0)
+            --hold;
+        else
+            gain += (1.0f - gain) * release;
+    }
+    limiterHold_ = hold;
+    limiterGain_ = gain;
 }
 
 void AudioSystem::Advance(double seconds) {

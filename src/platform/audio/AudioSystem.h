@@ -79,6 +79,9 @@ public:
     void OnFrameEnd() override;
     void OnShutdown() override;
 
+    // Room for n sources playing at once, taken at load so enabling them later grows nothing.
+    void ReserveSources(size_t n) { sources_.reserve(n); }
+
     // Internal to the audio module.
     void Register(AudioSource* s);
     void Unregister(AudioSource* s);
@@ -97,6 +100,7 @@ private:
         bool active = false;
     };
     void MixVoice(Voice& v, float* out, int frames, float busGain);
+    void Limit(float* out, int frames);
     // Moves a voice on by `frames` as mixing would, without touching samples.
     void SkipVoice(Voice& v, int frames, float targetL, float targetR);
     static void Callback(void* user, uint8_t* stream, int len);
@@ -113,6 +117,8 @@ private:
     bool sdlInited_ = false;  // written by the opener; read after it is joined
     std::thread opener_;
     double pendingFrames_ = 0;
+    float limiterGain_ = 1.0f;  // the mix's turn-down after a peak, under the mutex
+    int limiterHold_ = 0;       // frames the turn-down is still held
     std::vector<AudioSource*> sources_;
     uint64_t lastOwner_ = 0;
     bool warnedFull_ = false;

@@ -38,7 +38,7 @@ void DiContainer::Add(KeyT key, std::string typeName, std::shared_ptr<void> inst
     bindings_.emplace(key, std::move(b));
 }
 
-void* DiContainer::ResolveRaw(KeyT key, const std::string& typeName, bool required) {
+void* DiContainer::ResolveRaw(KeyT key, const char* mangled, bool required) {
     for (DiContainer* c = this; c; c = c->parent_) {
         auto it = c->bindings_.find(key);
         if (it == c->bindings_.end()) continue;
@@ -68,7 +68,7 @@ void* DiContainer::ResolveRaw(KeyT key, const std::string& typeName, bool requir
     if (required) {
         std::string chain = name_;
         for (DiContainer* c = parent_; c; c = c->parent_) chain += " -> " + c->name_;
-        throw DiError("No binding for " + typeName + " in container '" + chain + "'");
+        throw DiError("No binding for " + detail::Demangle(mangled) + " in container '" + chain + "'");
     }
     return nullptr;
 }
@@ -84,7 +84,8 @@ void DiContainer::ResolveEager() {
     for (auto& [k, b] : bindings_)
         if (b.eager && !b.instance) eager.push_back({b.order, k});
     std::sort(eager.begin(), eager.end());
-    for (auto& [order, k] : eager) ResolveRaw(k, bindings_.at(k).typeName, true);
+    // Every key here is bound in this container, so no name is ever needed.
+    for (auto& [order, k] : eager) ResolveRaw(k, "", true);
 }
 
 }  // namespace platform

@@ -90,12 +90,12 @@ public:
 
     template <class T>
     T& Resolve() {
-        void* p = ResolveRaw(Key<T>(), Name<T>(), true);
+        void* p = ResolveRaw(Key<T>(), typeid(T).name(), true);
         return *static_cast<T*>(p);
     }
     template <class T>
     T* TryResolve() {
-        return static_cast<T*>(ResolveRaw(Key<T>(), Name<T>(), false));
+        return static_cast<T*>(ResolveRaw(Key<T>(), typeid(T).name(), false));
     }
     template <class T>
     bool HasBinding(bool includeParents = true) const {
@@ -131,7 +131,9 @@ private:
     };
     void Add(KeyT key, std::string typeName, std::shared_ptr<void> instance,
              std::function<std::shared_ptr<void>(DiContainer&)> factory, bool eager);
-    void* ResolveRaw(KeyT key, const std::string& typeName, bool required);
+    // `mangled` names the type only in the error when nothing is bound: a lookup in play
+    // builds no name.
+    void* ResolveRaw(KeyT key, const char* mangled, bool required);
     bool Has(KeyT key, bool includeParents) const;
 
     std::string name_;

@@ -490,18 +490,11 @@ RoutineHandle Engine::StartRoutine(Component* owner, Routine routine) {
         log::Warn(Str("Routine not started: '", owner->name(), "' is inactive"));
         return {};
     }
-    RoutineTask* t;
-    uint64_t slot;
-    if (!freeTasks_.empty()) {
-        t = freeTasks_.back();
-        freeTasks_.pop_back();
-        slot = t->id & kSlotMask;
-        *t = RoutineTask{};
-    } else {
-        slot = taskStore_.size();
-        taskStore_.push_back(std::make_unique<RoutineTask>());
-        t = taskStore_.back().get();
-    }
+    if (freeTasks_.empty()) GrowTaskStore();
+    RoutineTask* t = freeTasks_.back();
+    freeTasks_.pop_back();
+    const uint64_t slot = t->id & kSlotMask;
+    *t = RoutineTask{};
     // The slot in the id finds the task at once; the sequence tells a stale handle.
     t->id = (nextRoutineId_++ << kSlotBits) | slot;
     t->owner = owner;
@@ -517,6 +510,25 @@ RoutineHandle Engine::StartRoutine(Component* owner, Routine routine) {
     RoutineHandle h{t->id};
     ResumeTask(*t);  // runs to its first wait right away
     return h;
+}
+
+void Engine::GrowTaskStore() {
+    // Doubling: a battle busier than any before takes one burst here, not one per routine,
+    // and the lists of running and free tasks never grow on their own.
+    const size_t from = taskStore_.size();
+    const size_t to = from + std::max<size_t>(32, from);
+    taskStore_.reserve(to);
+    tasks_.reserve(to);
+    freeTasks_.reserve(to);
+    for (size_t slot = from; slot < to; ++slot) {
+        taskStore_.push_back(std::make_unique<RoutineTask>());
+        taskStore_.back()->id = slot;  // sequence 0: no handle names it yet
+    }
+    for (size_t slot = to; slot-- > from;) freeTasks_.push_back(taskStore_[slot].get());
+}
+
+void Engine::ReserveRoutines(size_t n) {
+    while (taskStore_.size() < n) GrowTaskStore();
 }
 
 void Engine::ResumeTask(RoutineTask& t) {

@@ -136,6 +136,8 @@ public:
     RoutineHandle StartRoutine(Component* owner, Routine routine);
     void StopRoutine(RoutineHandle handle);
     void StopAllRoutines(Component* owner);
+    // Room for n routines running at once, taken at load so starting them grows nothing.
+    void ReserveRoutines(size_t n);
     bool IsRunning(RoutineHandle handle) const;
     size_t routineCount() const;
 
@@ -218,6 +220,7 @@ private:
     std::vector<RoutineTask*> tasks_;
     std::vector<std::unique_ptr<RoutineTask>> taskStore_;
     std::vector<RoutineTask*> freeTasks_;
+    void GrowTaskStore();
     RoutineTask* runningTask_ = nullptr;
     uint64_t nextRoutineId_ = 1;
     int eofRun_ = 0;

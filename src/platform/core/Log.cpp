@@ -34,9 +34,11 @@ struct State {
     int nextSink = 1;
     // Lines below the flush level are waiting in the file's buffer.
     std::atomic<bool> unflushed{false};
+    std::string line;  // the line being written, its room kept (under the mutex)
     std::thread flusher;
     std::mutex stopMutex;
     StopHandler onStop;
+    State() { line.reserve(1024); }
     ~State() { StopFlusher(); }
 };
 State& S() {
@@ -397,7 +399,8 @@ void Write(LogLevel level, std::string_view tag, std::string_view message) {
     std::lock_guard lock(S().mutex);
     auto& s = S();
     if (level < s.level || level == LogLevel::Off) return;
-    std::string line;
+    std::string& line = s.line;
+    line.clear();
     if (!tag.empty()) {
         line.reserve(tag.size() + message.size() + 3);
         line += '[';

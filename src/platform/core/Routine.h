@@ -5,6 +5,7 @@
 #include <exception>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -79,6 +80,16 @@ private:
     Handle h_;
     Handle awaited_;  // the child while this routine is awaited
 };
+
+// Room in this thread's frame pool for `count` routines like the one `make()` returns
+// (routines are lazy: making one runs none of it). Taken at load, so that many starting
+// at once in play take no block.
+template <class Make>
+void ReserveRoutineFrames(std::size_t count, Make&& make) {
+    std::vector<Routine> held;
+    held.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) held.push_back(make());
+}  // the frames go back to the pool here
 
 // Identifies a started routine for StopRoutine.
 struct RoutineHandle {

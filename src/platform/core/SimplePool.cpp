@@ -14,9 +14,11 @@ void SimplePool::Preload(const Prefab& prefab, int count, Transform* parent) {
     if (!prefab.valid()) return;
     auto& pool = Get().pools_[prefab.id()];
     pool.prefab = prefab;
+    if (count > 0) pool.inactive.reserve(pool.made + static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         GameObject* g = Instantiate(prefab, parent);
         if (!g) return;
+        ++pool.made;
         auto* m = g->AddComponent<PoolMember>();
         m->prefabId = prefab.id();
         m->inPool = true;
@@ -34,7 +36,10 @@ GameObject* SimplePool::Spawn(const Prefab& prefab, const Vector3& position, con
         Ref<GameObject> r = pool.inactive.back();
         pool.inactive.pop_back();
         GameObject* g = r.get();
-        if (!g || g->IsDestroyRequested()) continue;  // went with its scene
+        if (!g || g->IsDestroyRequested()) {  // went with its scene
+            if (pool.made > 0) --pool.made;
+            continue;
+        }
         if (parent && g->transform().parent() != parent) g->transform().SetParent(parent, false);
         g->transform().SetPositionAndRotation(position, rotation);
         if (auto* m = g->GetComponent<PoolMember>()) m->inPool = false;
@@ -43,6 +48,8 @@ GameObject* SimplePool::Spawn(const Prefab& prefab, const Vector3& position, con
     }
     GameObject* g = Instantiate(prefab, position, rotation, parent);
     if (!g) return nullptr;
+    // Made while the pool was empty: room for it on the way back, so a despawn grows nothing.
+    pool.inactive.reserve(++pool.made);
     auto* m = g->AddComponent<PoolMember>();
     m->prefabId = prefab.id();
     return g;

@@ -27,6 +27,7 @@ private:
     struct Pool {
         Prefab prefab;
         std::vector<Ref<GameObject>> inactive;
+        size_t made = 0;  // copies made so far: `inactive` has room for all of them
     };
     std::unordered_map<const void*, Pool> pools_;
 };

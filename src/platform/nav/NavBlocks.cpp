@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
-#include <vector>
 
 namespace platform::detail {
 
@@ -30,12 +29,22 @@ size_t ClassBytes(uint32_t c) {
 
 thread_local bool poolGone = false;
 
+// A kept block holds the link to the next one in its own memory, so keeping a block
+// never allocates.
+struct FreeBlock {
+    FreeBlock* next;
+};
+
 struct FreeLists {
-    std::array<std::vector<Header*>, kClasses> lists;
+    std::array<FreeBlock*, kClasses> lists{};
+    std::array<size_t, kClasses> live{};  // handed out, not yet back
     size_t keptBytes = 0;
     ~FreeLists() {
-        for (auto& l : lists)
-            for (Header* h : l) std::free(h);
+        for (FreeBlock*& l : lists)
+            while (FreeBlock* f = l) {
+                l = f->next;
+                std::free(reinterpret_cast<Header*>(f) - 1);
+            }
         poolGone = true;
     }
 };
@@ -50,18 +59,39 @@ thread_local FreeLists freeLists;
         *h = Header{kMark, kBig};
         return h + 1;
     }
-    if (!poolGone) {
-        auto& list = freeLists.lists[c];
-        if (!list.empty()) {
-            Header* h = list.back();
-            list.pop_back();
-            freeLists.keptBytes -= ClassBytes(c);
-            return h + 1;
+    auto make = [c]() -> Header* {
+        auto* h = static_cast<Header*>(std::malloc(sizeof(Header) + ClassBytes(c)));
+        if (h) *h = Header{kMark, c};
+        return h;
+    };
+    if (poolGone) {
+        Header* h = make();
+        return h ? h + 1 : nullptr;
+    }
+    FreeBlock*& list = freeLists.lists[c];
+    if (!list) {
+        // A tile build needs more of this size at once than any before: as many again as are
+        // out now go on the list (within the bound), so the next, busier build finds them.
+        for (size_t i = 0; i < freeLists.live[c] && freeLists.keptBytes + ClassBytes(c) <= kMaxKeptBytes; ++i) {
+            Header* h = make();
+            if (!h) break;
+            auto* f = reinterpret_cast<FreeBlock*>(h + 1);
+            f->next = list;
+            list = f;
+            freeLists.keptBytes += ClassBytes(c);
         }
     }
-    auto* h = static_cast<Header*>(std::malloc(sizeof(Header) + ClassBytes(c)));
-    if (!h) return nullptr;
-    *h = Header{kMark, c};
+    ++freeLists.live[c];
+    if (FreeBlock* f = list) {
+        list = f->next;
+        freeLists.keptBytes -= ClassBytes(c);
+        return f;
+    }
+    Header* h = make();
+    if (!h) {
+        --freeLists.live[c];
+        return nullptr;
+    }
     return h + 1;
 }
 
@@ -70,11 +100,14 @@ thread_local FreeLists freeLists;
     Header* h = static_cast<Header*>(p) - 1;
     assert(h->mark == kMark);
     const uint32_t c = h->sizeClass;
+    if (c != kBig && !poolGone && freeLists.live[c] > 0) --freeLists.live[c];
     if (c == kBig || poolGone || freeLists.keptBytes + ClassBytes(c) > kMaxKeptBytes) {
         std::free(h);
         return;
     }
-    freeLists.lists[c].push_back(h);
+    auto* f = static_cast<FreeBlock*>(p);
+    f->next = freeLists.lists[c];
+    freeLists.lists[c] = f;
     freeLists.keptBytes += ClassBytes(c);
 }
 

@@ -704,6 +704,10 @@ bool NavMesh::AgentOnMesh(const NavMeshAgent& a) const {
     return ag && ag->state != DT_CROWDAGENT_STATE_INVALID;
 }
 
+void NavMesh::ReserveObstacles(size_t n) {
+    impl_->obstacles.reserve(n);
+}
+
 void NavMesh::AddObstacle(NavMeshObstacle& o) {
     if (std::find(impl_->obstacles.begin(), impl_->obstacles.end(), &o) == impl_->obstacles.end())
         impl_->obstacles.push_back(&o);

@@ -54,6 +54,9 @@ public:
     void OnAnimate(float deltaTime) override;
     void OnShutdown() override;
 
+    // Room for n obstacles carving at once, taken at load so enabling them grows nothing.
+    void ReserveObstacles(size_t n);
+
     // Used by the components.
     void AddAgent(NavMeshAgent& a);
     void RemoveAgent(NavMeshAgent& a);

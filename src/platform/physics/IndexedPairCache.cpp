@@ -5,6 +5,10 @@
 namespace platform::detail {
 
 btBroadphasePair* IndexedPairCache::addOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) {
+    // The broadphase reports every overlap of a moving object at every step: a pair it
+    // already has is found without asking the filter again (the filter only decides
+    // whether a pair is made, so the result is the same).
+    if (btBroadphasePair* known = findPair(proxy0, proxy1)) return known;
     const int before = getNumOverlappingPairs();
     btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(proxy0, proxy1);
     if (getNumOverlappingPairs() > before) Link(proxy0, proxy1);

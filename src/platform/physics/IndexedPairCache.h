@@ -26,6 +26,13 @@ public:
 
     // How many pairs `proxy` has (for tests).
     int PairCountOf(btBroadphaseProxy* proxy) const;
+    // Calls `f` with each proxy `proxy` has a pair with.
+    template <class F>
+    void ForEachPartner(btBroadphaseProxy* proxy, F&& f) const {
+        auto it = partners_.find(proxy);
+        if (it == partners_.end()) return;
+        for (btBroadphaseProxy* other : it->second) f(other);
+    }
 
 private:
     // The lists' blocks come from the same pool as the map's nodes (the map hands its

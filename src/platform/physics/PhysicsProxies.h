@@ -13,6 +13,7 @@
 namespace platform {
 class Collider;
 class Rigidbody;
+class Transform;
 }  // namespace platform
 
 namespace platform::detail {
@@ -37,12 +38,14 @@ struct BodyProxy;
 
 struct ColliderProxy {
     Collider* collider = nullptr;
+    const Transform* tf = nullptr;  // the collider's, read at every step
     uint64_t id = 0;
     int index = -1;       // in the world's list of colliders
     int placeSlot = -1;   // in the world's list of colliders to place, while queued there
     std::unique_ptr<btCollisionShape> shape;    // leaf, world scale baked in
     std::unique_ptr<btCollisionObject> object;  // standalone only
     BodyProxy* body = nullptr;                  // the body it moves with
+    bool controller = false;  // a CharacterController (the type never changes)
     bool inCompound = false;
     bool inWorld = false;
     bool resolve = true;  // body association to be worked out
@@ -53,6 +56,7 @@ struct ColliderProxy {
 
 struct BodyProxy {
     Rigidbody* rb = nullptr;
+    const Transform* tf = nullptr;  // the body's, read at every step
     uint64_t seq = 0;      // order of creation: rebuilds run in it
     int index = -1;        // in the world's list of bodies
     int rebuildSlot = -1;  // in the world's list of bodies to rebuild, while queued there
@@ -65,6 +69,8 @@ struct BodyProxy {
     // Kinematic with no solid collider (a carried brick): nothing can touch it, so it is
     // kept out of Bullet's world and its moves cost no broadphase update.
     bool parked = false;
+    float stillSeconds = 0;  // how long it has been nearly still (SleepStillBodies)
+    Vector3 lastPosition{0, 0, 0};
     uint32_t version = ~0u;
     Vector3 scale{1, 1, 1};
 };

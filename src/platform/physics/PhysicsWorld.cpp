@@ -46,7 +46,7 @@ int LayerOf(const ObjInfo& i) {
 }
 
 bool IsDynamic(const ObjInfo& i) {
-    if (i.collider && IsController(i.collider->collider)) return false;
+    if (i.collider && i.collider->controller) return false;
     return i.body && !i.body->rb->isKinematic();
 }
 
@@ -66,6 +66,10 @@ btTransform PoseOf(const Transform& t) {
 Vector3 AbsScale(const Transform& t) {
     Vector3 s = t.lossyScale();
     return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
+}
+
+bool SamePose(const btTransform& a, const btTransform& b) {
+    return a.getOrigin() == b.getOrigin() && a.getRotation() == b.getRotation();
 }
 
 constexpr float MinSize = 0.001f;
@@ -148,7 +152,7 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
     if (trigger) return true;
     // A controller that others pass through takes part only in trigger pairs.
     for (const ObjInfo* i : {&a, &b})
-        if (i->collider && IsController(i->collider->collider) &&
+        if (i->collider && i->collider->controller &&
             !static_cast<CharacterController*>(i->collider->collider)->detectCollisions())
             return false;
     return IsDynamic(a) || IsDynamic(b);
@@ -277,7 +281,6 @@ bool PhysicsWorld::Impl::ResizeInPlace(BodyProxy& b) {
     // (A body of triggers only has an empty compound: nothing to resize, only to move.)
     Rigidbody& rb = *b.rb;
     const Transform& t = rb.transform();
-    const bool wasSleeping = body.getActivationState() == ISLAND_SLEEPING;
     b.scale = AbsScale(t);
     for (ColliderProxy* c : b.children) ResizeShape(*c, AbsScale(c->collider->transform()));
     const btTransform pose = PoseOf(t);
@@ -302,12 +305,9 @@ bool PhysicsWorld::Impl::ResizeInPlace(BodyProxy& b) {
     body.updateInertiaTensor();
     body.setWorldTransform(pose);
     body.setInterpolationWorldTransform(pose);
-    if (wasSleeping && !rb.isKinematic()) {
-        body.forceActivationState(ISLAND_SLEEPING);
-    } else {
-        body.forceActivationState(ACTIVE_TAG);
-        body.setDeactivationTime(0);
-    }
+    // Awake either way: a body that grew into what it lay on must be pushed out of it.
+    body.forceActivationState(ACTIVE_TAG);
+    body.setDeactivationTime(0);
     if (btBroadphaseProxy* handle = body.getBroadphaseHandle()) pairCache.cleanProxyFromPairs(handle, &dispatcher);
     world.updateSingleAabb(&body);
     b.version = t.version();
@@ -316,7 +316,9 @@ bool PhysicsWorld::Impl::ResizeInPlace(BodyProxy& b) {
 
 void PhysicsWorld::Impl::RebuildBody(BodyProxy& b) {
     Rigidbody& rb = *b.rb;
-    const bool wasSleeping = b.body && b.inWorld && b.body->getActivationState() == ISLAND_SLEEPING;
+    // (A kinematic body rests whenever it is not moved: made dynamic, it starts awake.)
+    const bool wasSleeping = b.body && b.inWorld && !b.body->isStaticOrKinematicObject() &&
+                             b.body->getActivationState() == ISLAND_SLEEPING;
     RemoveObject(b);
     const Transform& t = rb.transform();
     b.scale = AbsScale(t);
@@ -346,6 +348,12 @@ void PhysicsWorld::Impl::RebuildBody(BodyProxy& b) {
     }
     if (!b.body) {
         btRigidBody::btRigidBodyConstructionInfo ci(mass, nullptr, shape, inertia);
+        // Contact jitter kept resting bricks from ever counting as still: below these
+        // speeds a body's motion is damped away. Both stay under what gravity adds in one
+        // step (0.196 m/s), so a body let go at rest in the air still falls.
+        ci.m_additionalDamping = true;
+        ci.m_additionalLinearDampingThresholdSqr = 0.12f * 0.12f;
+        ci.m_additionalAngularDampingThresholdSqr = 0.25f * 0.25f;
         b.body = std::make_unique<btRigidBody>(ci);
         b.body->setUserIndex(detail::TagBody);
         b.body->setUserPointer(&b);
@@ -375,9 +383,12 @@ void PhysicsWorld::Impl::RebuildBody(BodyProxy& b) {
         body.setFriction(first.friction());
         body.setRestitution(first.bounciness());
     }
-    // Rolling friction lets scattered bricks stop rolling and fall asleep.
-    body.setRollingFriction(0.02f);
-    body.setSpinningFriction(0.02f);
+    // Rolling friction lets round bodies stop rolling and fall asleep; boxes stop on their
+    // faces, and its extra rows at every contact were a good part of the solver's work
+    // in a heap of bricks.
+    const float rolling = shape->getShapeType() == BOX_SHAPE_PROXYTYPE ? 0.0f : 0.02f;
+    body.setRollingFriction(rolling);
+    body.setSpinningFriction(rolling);
     body.setSleepingThresholds(1.0f, 1.2f);
     if (rb.continuousCollision() && b.compound->getNumChildShapes() > 0) {
         btVector3 mn, mx;
@@ -400,7 +411,10 @@ void PhysicsWorld::Impl::RebuildBody(BodyProxy& b) {
     }
     world.addRigidBody(&body, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
     body.setGravity(rb.useGravity() && !rb.isKinematic() ? world.getGravity() : btVector3(0, 0, 0));
-    if (wasSleeping && !rb.isKinematic())
+    // A kinematic body rests until its transform moves (SyncFromTransforms wakes it): an
+    // awake one wakes every body it touches each step, and a brick that comes to rest
+    // in a heap kept its neighbours from ever falling asleep.
+    if (rb.isKinematic() || wasSleeping)
         body.forceActivationState(ISLAND_SLEEPING);
     else
         body.forceActivationState(ACTIVE_TAG);
@@ -496,6 +510,16 @@ void PhysicsWorld::Impl::Unqueue(BodyProxy& b) {
     b.rebuildSlot = -1;
 }
 
+void PhysicsWorld::Impl::WakeTouching(btCollisionObject* o) {
+    btBroadphaseProxy* handle = o ? o->getBroadphaseHandle() : nullptr;
+    if (!handle) return;
+    pairCache.ForEachPartner(handle, [](btBroadphaseProxy* other) {
+        auto* obj = static_cast<btCollisionObject*>(other->m_clientObject);
+        if (obj && !obj->isStaticOrKinematicObject() && obj->getActivationState() == ISLAND_SLEEPING)
+            obj->activate();
+    });
+}
+
 void PhysicsWorld::Impl::CompactLists() {
     // Only once the holes are as many as the rest, so the work per removal stays constant.
     if (colliderHoles > 0 && colliderHoles * 2 >= colliders.size()) {
@@ -554,14 +578,14 @@ void PhysicsWorld::Impl::RefilterAll() {
 
 void PhysicsWorld::Impl::SyncFromTransforms() {
     for (auto& b : bodies) {
-        if (!b) continue;
-        const Transform& t = b->rb->transform();
+        // Out of the world, a body has no pose to keep (its position is read from the
+        // transform), and a carried brick moves every frame: not even its transform is
+        // read here (queries sync the world each time). Whatever brings a body back into
+        // the world rebuilds it from its transform.
+        if (!b || b->parked || !b->inWorld || !b->body) continue;
+        const Transform& t = *b->tf;
         if (t.version() == b->version) continue;
         b->version = t.version();
-        // Out of the world, a body has no pose to keep (its position is read from the
-        // transform), and a carried brick moves every frame.
-        if (b->parked) continue;
-        if (!b->inWorld || !b->body) continue;
         if (AbsScale(t) != b->scale) {
             // Growing and shrinking bricks change scale every frame: resized in place.
             if (ResizeInPlace(*b)) continue;
@@ -572,6 +596,10 @@ void PhysicsWorld::Impl::SyncFromTransforms() {
             continue;
         }
         btTransform pose = PoseOf(t);
+        // Game code that sets a resting kinematic body where it already is moves nothing.
+        if (b->rb->isKinematic() && b->body->getActivationState() == ISLAND_SLEEPING &&
+            SamePose(pose, b->body->getWorldTransform()))
+            continue;
         b->body->setWorldTransform(pose);
         b->body->setInterpolationWorldTransform(pose);
         b->body->activate(true);
@@ -579,7 +607,7 @@ void PhysicsWorld::Impl::SyncFromTransforms() {
     }
     for (auto& p : colliders) {
         if (!p || !p->inWorld) continue;
-        const Transform& t = p->collider->transform();
+        const Transform& t = *p->tf;
         if (t.version() == p->version) continue;
         p->version = t.version();
         if (AbsScale(t) != p->scale) {
@@ -591,6 +619,41 @@ void PhysicsWorld::Impl::SyncFromTransforms() {
         }
         p->object->setWorldTransform(ColliderPose(*p->collider));
         world.updateSingleAabb(p->object.get());
+    }
+}
+
+namespace {
+// A body this slow for this long is at rest, whatever the bodies next to it do.
+constexpr float StillSpeed = 0.1f, StillSpin = 0.25f, StillSeconds = 0.2f;
+}  // namespace
+
+void PhysicsWorld::Impl::SleepStillBodies(float dt) {
+    // Bullet puts a whole island of touching bodies to sleep at once, so one brick still
+    // tumbling down a heap kept every brick of the heap awake (and in the solver). A body
+    // that sleeps inside an island still moving is woken again by Bullet at its next
+    // step, before anything is solved: only what has come to rest stays asleep.
+    for (auto& b : bodies) {
+        if (!b || !b->inWorld || !b->body || b->rb->isKinematic()) continue;
+        btRigidBody& body = *b->body;
+        const Vector3 at = FromBt(body.getWorldTransform().getOrigin());
+        const Vector3 from = b->lastPosition;
+        b->lastPosition = at;
+        if (!body.isActive()) {
+            b->stillSeconds = 0;
+            continue;
+        }
+        // How far it went counts too: a body pushed out of what it sank into moves
+        // without speed of its own.
+        const float reach = StillSpeed * dt;
+        const bool still = body.getLinearVelocity().length2() < StillSpeed * StillSpeed &&
+                           body.getAngularVelocity().length2() < StillSpin * StillSpin &&
+                           math::SqrMagnitude(at - from) < reach * reach;
+        b->stillSeconds = still ? b->stillSeconds + dt : 0;
+        if (b->stillSeconds < StillSeconds) continue;
+        b->stillSeconds = 0;
+        body.setLinearVelocity(btVector3(0, 0, 0));
+        body.setAngularVelocity(btVector3(0, 0, 0));
+        body.forceActivationState(ISLAND_SLEEPING);
     }
 }
 
@@ -671,6 +734,9 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
     impl_->broadphase.m_deferedcollide = true;
     impl_->world.getPairCache()->setOverlapFilterCallback(&impl_->filter);
     impl_->world.setForceUpdateAllAabbs(false);
+    // Every pose we hand Bullet comes with its bounds (SyncFromTransforms, AddObject,
+    // the controller's moves), so a step needs to refresh only the bodies it moved.
+    impl_->world.movingBoundsOnly = true;
     impl_->layersVersion = Layers::version();
     // Room made now for what a battle keeps in play, so that the first busy moments of
     // play (a heap collapsing, many bricks let go at once) do not reach the heap.
@@ -678,7 +744,9 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
     impl_->spareBodies.reserve(1024);
     impl_->spareContacts.reserve(256);
     for (int i = 0; i < 128; ++i) impl_->spareContacts.emplace_back().reserve(8);
-    impl_->records.reserve(512);
+    impl_->records.reserve(4096);
+    impl_->runs.reserve(2048);
+    impl_->starting.reserve(1024);
     impl_->controllerHits.reserve(32);
     for (auto* list : {&impl_->overlap.found, &impl_->overlap.pointOwners}) list->reserve(64);
     impl_->overlap.normals.reserve(64);
@@ -770,6 +838,7 @@ void PhysicsWorld::OnPhysicsStep(float fixedDelta) {
     Flush();
     // One fixed step; no sub-stepping, so runs are reproducible.
     impl_->world.stepSimulation(fixedDelta, 0, fixedDelta);
+    impl_->SleepStillBodies(fixedDelta);
     impl_->WriteBack();
     impl_->GatherContacts();
 }
@@ -787,6 +856,8 @@ void PhysicsWorld::AddCollider(Collider& c) {
     if (c.proxy_) return;
     std::unique_ptr<ColliderProxy> p = impl_->TakeColliderProxy();
     p->collider = &c;
+    p->tf = &c.transform();
+    p->controller = IsController(&c);
     p->id = impl_->nextId++;
     p->index = static_cast<int>(impl_->colliders.size());
     c.proxy_ = p.get();
@@ -797,6 +868,10 @@ void PhysicsWorld::AddCollider(Collider& c) {
 void PhysicsWorld::RemoveCollider(Collider& c) {
     ColliderProxy* p = c.proxy_;
     if (!p) return;
+    if (p->inCompound && p->body && p->body->inWorld)
+        impl_->WakeTouching(p->body->body.get());
+    else if (p->inWorld)
+        impl_->WakeTouching(p->object.get());
     impl_->Detach(*p);
     impl_->EndPairsOf(*p);
     impl_->Unqueue(*p);
@@ -820,6 +895,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     if (rb.proxy_) return;
     std::unique_ptr<BodyProxy> b = impl_->TakeBodyProxy();
     b->rb = &rb;
+    b->tf = &rb.transform();
     b->seq = impl_->nextBodySeq++;
     b->index = static_cast<int>(impl_->bodies.size());
     rb.proxy_ = b.get();
@@ -842,6 +918,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
 void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     BodyProxy* b = rb.proxy_;
     if (!b) return;
+    if (b->inWorld) impl_->WakeTouching(b->body.get());
     impl_->RemoveObject(*b);
     // Its colliders go back to being placed on their own (or on a body above).
     std::vector<ColliderProxy*>& attached = impl_->detaching;  // Detach edits b->attached

@@ -42,11 +42,13 @@ int PhysicsWorld::contactPairCount() const {
     return static_cast<int>(impl_->pairs.size());
 }
 
-// Every point of every manifold goes into one flat list, sorted by pair: the step
-// builds no map and, once the list has grown to the scene, allocates nothing for
-// pairs that keep touching (asleep or not).
+// Every point of every manifold goes into one flat list, in Bullet's order; the runs of
+// points that share a pair are sorted by pair (a run is small to move, a point is not):
+// the step builds no map and, once the lists have grown to the scene, allocates nothing
+// for pairs that keep touching (asleep or not).
 void PhysicsWorld::Impl::GatherContacts() {
     records.clear();
+    runs.clear();
     const int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -59,38 +61,63 @@ void PhysicsWorld::Impl::GatherContacts() {
             ColliderProxy* a = Leaf(o0, pt.m_index0);
             ColliderProxy* b = Leaf(o1, pt.m_index1);
             if (!a || !b || a == b) continue;
-            records.push_back({MakeKey(*a, *b), static_cast<uint32_t>(records.size()), a, b, pt.getDistance(),
-                               pt.getAppliedImpulse(), FromBt(pt.m_normalWorldOnB),
-                               FromBt(pt.getPositionWorldOnB())});
+            const Key key = MakeKey(*a, *b);
+            const auto at = static_cast<uint32_t>(records.size());
+            if (!runs.empty() && runs.back().key == key && runs.back().first + runs.back().count == at)
+                ++runs.back().count;
+            else
+                runs.push_back({key, at, 1});
+            records.push_back({key, at, a, b, pt.getDistance(), pt.getAppliedImpulse(),
+                               FromBt(pt.m_normalWorldOnB), FromBt(pt.getPositionWorldOnB())});
         }
     }
-    std::sort(records.begin(), records.end(), [](const ContactRecord& x, const ContactRecord& y) {
-        return x.key != y.key ? x.key < y.key : x.order < y.order;
+    // (A pair's points are in one manifold; they come in several runs only when the
+    // children of compounds interleave.)
+    std::sort(runs.begin(), runs.end(), [](const ContactRun& x, const ContactRun& y) {
+        return x.key != y.key ? x.key < y.key : x.first < y.first;
     });
-    // Ends: pairs Bullet no longer reports (both lists run in key order).
-    size_t r = 0;
-    for (auto it = pairs.begin(); it != pairs.end();) {
-        while (r < records.size() && records[r].key < it->first) ++r;
-        if (r < records.size() && records[r].key == it->first) {
-            ++it;
-        } else {
+    // Pairs and runs both go in key order: one walk finds the pairs Bullet no longer
+    // reports (they end now) and the runs of pairs not touching before (they may start,
+    // after every exit is queued, as before).
+    starting.clear();
+    auto it = pairs.begin();
+    for (size_t first = 0; first < runs.size() || it != pairs.end();) {
+        if (first < runs.size() && (it == pairs.end() || runs[first].key < it->first)) {
+            size_t last = first + 1;
+            while (last < runs.size() && runs[last].key == runs[first].key) ++last;
+            starting.push_back({first, last});
+            first = last;
+        } else if (first >= runs.size() || it->first < runs[first].key) {
             QueueExit(it->first, it->second);
             auto next = std::next(it);
             ErasePair(it);
             it = next;
+        } else {
+            const Key& key = it->first;
+            while (first < runs.size() && runs[first].key == key) ++first;
+            ++it;
         }
     }
-    for (size_t first = 0; first < records.size();) {
-        size_t last = first + 1;
-        while (last < records.size() && records[last].key == records[first].key) ++last;
-        StartPair(first, last);
-        first = last;
+    const size_t gathered = records.size();
+    for (auto [first, last] : starting) {
+        if (last == first + 1) {
+            StartPair(runs[first].first, runs[first].first + runs[first].count);
+            continue;
+        }
+        // A new pair in pieces: its points gathered in order behind the step's own.
+        const size_t from = records.size();
+        for (size_t i = first; i < last; ++i)
+            for (uint32_t k = 0; k < runs[i].count; ++k) {
+                const ContactRecord point = records[runs[i].first + k];
+                records.push_back(point);
+            }
+        StartPair(from, records.size());
+        records.resize(gathered);
     }
 }
 
 void PhysicsWorld::Impl::StartPair(size_t first, size_t last) {
     const Key& key = records[first].key;
-    if (pairs.count(key)) return;
     // The first point decides which side is a.
     ColliderProxy* pa = records[first].a;
     ColliderProxy* pb = records[first].b;

@@ -100,11 +100,11 @@ struct PhysicsWorld::Impl {
     using BodyProxy = detail::BodyProxy;
 
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    detail::Dispatcher dispatcher{&config};
     // Removing an object costs its own pairs, not the whole world's (see both classes).
     detail::IndexedPairCache pairCache;
     btDbvtBroadphase broadphase{&pairCache};
-    btSequentialImpulseConstraintSolver solver;
+    detail::Solver solver;
     detail::DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     detail::PairFilter filter;
 
@@ -159,10 +159,14 @@ struct PhysicsWorld::Impl {
     void Unqueue(ColliderProxy& p);
     void Unqueue(BodyProxy& b);
     void CompactLists();
+    // Wakes the sleeping bodies near an object about to leave: what lay on it must fall.
+    void WakeTouching(btCollisionObject* o);
     // Reads transforms that moved since the last step (kinematic and static objects,
     // and dynamic bodies someone teleported).
     void SyncFromTransforms();
     void WriteBack();
+    // Puts to sleep each dynamic body that has been still for a moment on its own.
+    void SleepStillBodies(float dt);
 
     // --- contacts (PhysicsWorldContacts.cpp) -------------------------------------
 
@@ -209,13 +213,21 @@ struct PhysicsWorld::Impl {
         Vector3 pointOnB;
     };
     std::vector<ContactRecord> records;  // this step's, kept for its capacity
+    // Points of one pair next to each other in `records`.
+    struct ContactRun {
+        Key key;
+        uint32_t first, count;
+    };
+    std::vector<ContactRun> runs;  // this step's, kept for its capacity
+    std::vector<std::pair<size_t, size_t>> starting;  // runs [first, last) of pairs not touching before
 
     // Component references of deliveries under way: nested deliveries (a callback that
     // moves a controller) push on top and pop back to where they started.
     std::vector<Ref<Component>> listeners;
 
     void GatherContacts();
-    // A pair seen this step that was not touching before: records [first, last) share its key.
+    // A pair seen this step that was not touching before (records [first, last) share its
+    // key): it starts if close enough.
     void StartPair(size_t first, size_t last);
     void QueueExit(const Key& key, const Pair& p);
     Pair* Current(const PendingEvent& e);

@@ -63,6 +63,16 @@ void MeshRenderer::CopySharedMaterials(const MeshRenderer& other) {
     owned_.assign(materials_.size(), false);
 }
 
+namespace {
+// A renderer's own copy; its name has room for the names it takes when it is set afresh
+// from another material later (costumes change hands in play).
+std::shared_ptr<Material> MakeOwnCopy(const Material* from) {
+    auto copy = from ? std::make_shared<Material>(*from) : std::make_shared<Material>();
+    copy->name.reserve(64);
+    return copy;
+}
+}  // namespace
+
 void MeshRenderer::PrepareMaterialCopy(int slot) {
     if (slot < 0) slot = 0;
     const auto s = static_cast<size_t>(slot);
@@ -70,7 +80,7 @@ void MeshRenderer::PrepareMaterialCopy(int slot) {
     if (spares_.size() <= s) spares_.resize(s + 1);
     if (!spares_[s]) {
         const Material* from = MaterialForSlot(slot);
-        spares_[s] = from ? std::make_shared<Material>(*from) : std::make_shared<Material>();
+        spares_[s] = MakeOwnCopy(from);
     }
     materials_.reserve(s + 1);
     owned_.reserve(s + 1);
@@ -119,7 +129,7 @@ Material& MeshRenderer::material(int slot) {
     // The copy starts from what the slot draws with now (a missing slot reuses the last).
     Material* from = MaterialForSlot(slot);
     std::shared_ptr<Material> own = TakeSpare(s, from);
-    if (!own) own = from ? std::make_shared<Material>(*from) : std::make_shared<Material>();
+    if (!own) own = MakeOwnCopy(from);
     if (materials_.size() <= s) {
         materials_.resize(s + 1, materials_.empty() ? nullptr : materials_.back());
         owned_.resize(s + 1, false);

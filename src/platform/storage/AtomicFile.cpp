@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -12,7 +13,8 @@
 #include <csignal>
 #include <cstring>
 #include <mutex>
-#include <set>
+#include <string_view>
+#include <vector>
 
 #include "platform/core/Log.h"
 
@@ -29,20 +31,28 @@ bool Fault(AtomicWriteStep step) {
 }
 
 // Names of the temporary files this process is writing now (unique per process, in
-// whatever folder), so that a clean-up never takes one.
+// whatever folder), so that a clean-up never takes one. Slots are reused with their room:
+// a save in play takes no block here.
 std::mutex inFlightMutex;
-std::set<std::string> inFlight;
+std::vector<std::string> inFlight;  // empty slots are free
+
+bool IsInFlight(std::string_view name) {
+    return !name.empty() && std::find(inFlight.begin(), inFlight.end(), name) != inFlight.end();
+}
 
 struct InFlight {
-    explicit InFlight(std::string p) : path(std::move(p)) {
+    explicit InFlight(std::string_view name) {
         std::lock_guard lock(inFlightMutex);
-        inFlight.insert(path);
+        auto free = std::find_if(inFlight.begin(), inFlight.end(), [](const std::string& n) { return n.empty(); });
+        if (free == inFlight.end()) free = inFlight.insert(inFlight.end(), std::string());
+        slot = static_cast<size_t>(free - inFlight.begin());
+        free->assign(name);
     }
     ~InFlight() {
         std::lock_guard lock(inFlightMutex);
-        inFlight.erase(path);
+        inFlight[slot].clear();
     }
-    std::string path;
+    size_t slot;
 };
 
 // A write lasts milliseconds; a temporary file this old is no one's work in progress,
@@ -96,17 +106,35 @@ void SetAtomicWriteFault(std::function<bool(AtomicWriteStep)> hook) {
 }
 
 Status WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) {
-    namespace fs = std::filesystem;
-    if (path.filename().empty()) return Status::Fail("cannot write '" + path.string() + "': not a file name");
-    fs::path folder = path.parent_path();
-    if (folder.empty()) folder = ".";
+    // The folder and temporary names are built in this thread's kept room, as the
+    // background writer saves in play.
+    thread_local std::string folder, temp;
+    const std::string& target = path.native();
+    const size_t slash = target.rfind('/');
+    const std::string_view name =
+        slash == std::string::npos ? std::string_view(target) : std::string_view(target).substr(slash + 1);
+    if (name.empty()) return Status::Fail("cannot write '" + path.string() + "': not a file name");
+    if (slash == std::string::npos) {
+        folder.assign(".");
+    } else {
+        folder.assign(target, 0, slash);
+        while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+        if (folder.empty()) folder.assign("/");
+    }
 
     // Unique per process and call, so two writers never share a temporary file.
     static std::atomic<unsigned> counter{0};
-    fs::path temp = folder / ("." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                              std::to_string(counter++));
-    const std::string target = path.string();
-    InFlight inFlightGuard(temp.filename().string());
+    temp.assign(folder);
+    if (temp.back() != '/') temp += '/';
+    const size_t nameAt = temp.size();
+    char digits[24];
+    temp += '.';
+    temp.append(name);
+    temp += ".tmp-";
+    temp.append(digits, std::to_chars(digits, digits + sizeof digits, static_cast<long long>(::getpid())).ptr);
+    temp += '-';
+    temp.append(digits, std::to_chars(digits, digits + sizeof digits, counter++).ptr);
+    InFlight inFlightGuard(std::string_view(temp).substr(nameAt));
 
     int fd = -1;
     if (Fault(AtomicWriteStep::Open)) {
@@ -116,7 +144,7 @@ Status WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes
     }
     if (fd < 0) {
         int err = errno;
-        return Status::Fail("cannot write '" + target + "': creating '" + temp.string() +
+        return Status::Fail("cannot write '" + target + "': creating '" + temp +
                             "' failed: " + ErrnoText(err));
     }
 
@@ -174,7 +202,7 @@ int RemoveStaleAtomicTemps(const std::filesystem::path& folder) {
         if (pid == self) {
             // Ours and not in flight: left by an earlier process that had the same pid.
             std::lock_guard lock(inFlightMutex);
-            if (inFlight.count(p.filename().string())) continue;
+            if (IsInFlight(p.filename().native())) continue;
         } else if (ProcessAlive(pid)) {
             auto written = fs::last_write_time(p, fileError);
             if (fileError || now - written < kStaleAge) continue;

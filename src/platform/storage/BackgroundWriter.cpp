@@ -4,7 +4,6 @@
 
 #include <condition_variable>
 #include <cstdlib>
-#include <deque>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -16,6 +15,7 @@ namespace platform {
 
 struct BackgroundWriter::State {
     struct File {
+        std::filesystem::path path;  // as written; made once per file
         std::string bytes;       // the latest bytes asked for, while `waiting`
         std::vector<Done> done;  // of every request those bytes answer
         bool waiting = false;    // queued, not yet taken by the thread
@@ -27,32 +27,40 @@ struct BackgroundWriter::State {
     std::condition_variable wake;       // the thread: work arrived
     std::condition_variable progress;   // flushers: a write ended
     std::map<std::string, File> files;  // never erased from: few files, each keeps its last status
-    std::deque<std::string> queue;      // files waiting, in the order first asked
+    std::vector<File*> queue;           // files waiting, in the order first asked
     int running = 0;
     Counters counters;
     bool started = false;
     std::thread::id threadId;
     pid_t owner = 0;  // the process whose thread it is (a forked child has none)
+    // The path last asked for and its key: saves go to the same file again and again.
+    std::string lastSpelling, lastKey;
+    // The thread's own: the bytes and callbacks of the write it is doing. Swapped with a
+    // file's, so both keep their room and a save in play takes no block.
+    std::string writing;
+    std::vector<Done> writingDone;
+
+    File& FileFor(const std::filesystem::path& path);
 
     void Loop() {
         std::unique_lock lock(mutex);
         for (;;) {
             wake.wait(lock, [&] { return !queue.empty(); });
-            const std::string path = std::move(queue.front());
-            queue.pop_front();
-            File& f = files[path];
-            std::string bytes = std::move(f.bytes);
-            std::vector<Done> done = std::move(f.done);
+            File& f = *queue.front();
+            queue.erase(queue.begin());
+            writing.swap(f.bytes);
             f.bytes.clear();
+            writingDone.swap(f.done);
             f.done.clear();
             f.waiting = false;
             f.running = true;
             ++running;
             lock.unlock();
 
-            Status status = WriteFileAtomic(path, bytes);
-            for (auto& d : done)
+            Status status = WriteFileAtomic(f.path, writing);
+            for (auto& d : writingDone)
                 if (d) d(status);
+            writingDone.clear();
 
             lock.lock();
             f.running = false;
@@ -89,25 +97,40 @@ BackgroundWriter& BackgroundWriter::Get() {
     return *writer;
 }
 
-void BackgroundWriter::Write(const std::filesystem::path& path, std::string bytes, Done done) {
+BackgroundWriter::State::File& BackgroundWriter::State::FileFor(const std::filesystem::path& path) {
+    if (path.native() != lastSpelling) {
+        lastSpelling = path.native();
+        lastKey = Key(path);
+    }
+    auto it = files.find(lastKey);
+    if (it == files.end()) {
+        it = files.emplace(lastKey, File{}).first;
+        it->second.path = path;
+        it->second.done.reserve(4);
+        queue.reserve(files.size());
+    }
+    return it->second;
+}
+
+template <class Put>
+void BackgroundWriter::Enqueue(const std::filesystem::path& path, std::string_view view, Put&& put, Done& done) {
     std::unique_lock lock(s_->mutex);
     ++s_->counters.requested;
     if (s_->started && s_->owner != ::getpid()) {
         // A forked child: its copy of the writer has no thread, so it writes here.
         lock.unlock();
-        Status st = WriteFileAtomic(path, bytes);
+        Status st = WriteFileAtomic(path, view);
         if (done) done(st);
         return;
     }
-    const std::string key = Key(path);
-    State::File& f = s_->files[key];
+    State::File& f = s_->FileFor(path);
     if (f.waiting) {
         ++s_->counters.folded;
     } else {
         f.waiting = true;
-        s_->queue.push_back(key);
+        s_->queue.push_back(&f);
     }
-    f.bytes = std::move(bytes);
+    put(f.bytes);
     if (done) f.done.push_back(std::move(done));
     if (!s_->started) {
         // Lives as long as the process; it only ever sleeps when there is nothing to write.
@@ -118,6 +141,14 @@ void BackgroundWriter::Write(const std::filesystem::path& path, std::string byte
         t.detach();
     }
     s_->wake.notify_one();
+}
+
+void BackgroundWriter::Write(const std::filesystem::path& path, std::string bytes, Done done) {
+    Enqueue(path, bytes, [&bytes](std::string& into) { into = std::move(bytes); }, done);
+}
+
+void BackgroundWriter::WriteCopy(const std::filesystem::path& path, std::string_view bytes, Done done) {
+    Enqueue(path, bytes, [bytes](std::string& into) { into.assign(bytes); }, done);
 }
 
 void BackgroundWriter::Flush() {

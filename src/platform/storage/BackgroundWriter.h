@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/storage/Result.h"
 
@@ -31,6 +32,9 @@ public:
     static BackgroundWriter& Get();
 
     void Write(const std::filesystem::path& path, std::string bytes, Done done = {});
+    // The same, the bytes copied into room the writer keeps per file: a caller that
+    // serialises into a kept buffer saves without a heap block.
+    void WriteCopy(const std::filesystem::path& path, std::string_view bytes, Done done = {});
     // Waits until every write asked so far is done.
     void Flush();
     // Waits until every write asked so far to `path` is done; the status of the last
@@ -47,6 +51,8 @@ private:
     struct State;
     BackgroundWriter();
     ~BackgroundWriter() = default;
+    template <class Put>
+    void Enqueue(const std::filesystem::path& path, std::string_view view, Put&& put, Done& done);
     State* s_;
 };
 

@@ -124,7 +124,16 @@ void EventSystem::SetEnter(PointerEventData& e, GameObject* hit) {
 }
 
 void EventSystem::PointerDown(int id, Vector2 p) {
-    PointerEventData& e = pointers_[id];
+    auto it = pointers_.find(id);
+    if (it == pointers_.end()) {
+        if (spare_) {
+            spare_.key() = id;
+            it = pointers_.insert(std::move(spare_)).position;
+        } else {
+            it = pointers_.emplace(id, PointerEventData{}).first;
+        }
+    }
+    PointerEventData& e = it->second;
     e = PointerEventData{};
     e.pointerId = id;
     e.position = e.pressPosition = p;
@@ -181,7 +190,8 @@ void EventSystem::PointerUp(int id, Vector2 p) {
     if (it == pointers_.end()) return;
     // A lifted finger no longer hovers.
     SetEnter(it->second, nullptr);
-    pointers_.erase(id);
+    spare_ = pointers_.extract(it);
+    spare_.mapped() = PointerEventData{};  // holds nothing of the lifted press
 }
 
 void EventSystem::Hover(Vector2 p) {

@@ -96,6 +96,8 @@ private:
     // The topmost hit without the list of every hit (runs on every pointer move).
     GameObject* TopHit(Vector2 screen) const;
     std::map<int, PointerEventData> pointers_;
+    // The entry of the last lifted pointer, kept for the next press: a press makes no node.
+    std::map<int, PointerEventData>::node_type spare_;
     mutable std::vector<GraphicEntry> scratch_;
     bool blocked_ = false;
     bool cancelPending_ = false;

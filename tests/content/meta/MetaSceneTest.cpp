@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/ShellFixture.h"
 #include "app/flow/SceneTransition.h"
@@ -12,6 +15,8 @@
 #include "content/meta/MetaScene.h"
 #include "data/PrefKeys.h"
 #include "data/UserDataManager.h"
+#include "economy/M_Shop.h"
+#include "economy/ShopPages.h"
 #include "map/CityManager.h"
 #include "map/CityPieceAnimation.h"
 #include "map/LevelMap.h"
@@ -22,9 +27,11 @@
 #include "map/UpgradeButtonForce.h"
 #include "platform/core/DiContainer.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/storage/Assets.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiTesting.h"
 
@@ -63,6 +70,17 @@ struct MetaShell {
     }
     Shell shell;
 };
+
+Transform* FindUnder(Transform& root, std::string_view name) {
+    std::vector<Transform*> open{&root};
+    while (!open.empty()) {
+        Transform* t = open.back();
+        open.pop_back();
+        if (t->gameObject().name() == name) return t;
+        for (Transform* c : t->children()) open.push_back(c);
+    }
+    return nullptr;
+}
 
 }  // namespace
 
@@ -115,6 +133,51 @@ TEST(MetaScene, TheBarWalksThePagesAndPlayStartsABattle) {
     ASSERT_TRUE(m.Tap("Button_ToGame"));
     EXPECT_TRUE(m.shell.WaitForScene("Game"));
     EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::FirstMeta), 1);
+}
+
+// The bar's four tabs, the selected one drawn larger, stay wholly on screen on phones of every
+// shape and on a 3:4 tablet; the shop opened from it keeps its foot buttons in reach.
+TEST(MetaScene, TheBarAndTheShopFitEveryScreen) {
+    struct Size {
+        int w, h;
+    };
+    for (Size size : {Size{720, 1280}, Size{1080, 2340}, Size{540, 1170}, Size{960, 1280}}) {
+        SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+        Screen::SetSize(size.w, size.h);
+        {
+            MetaShell m(7);
+            m.Enter();
+            const float W = static_cast<float>(size.w), H = static_cast<float>(size.h);
+            auto rectOf = [&](const char* name) {
+                GameObject* g = m.shell.world->Find(name);
+                auto* rt = g ? g->GetComponent<ui::RectTransform>() : nullptr;
+                return rt ? rt->screenRect() : ui::Rect{};
+            };
+            for (const char* tab : {"Button_Base", "Button_Map", "Button_Shop", "Button_Tournament"}) {
+                SCOPED_TRACE(tab);
+                const ui::Rect r = rectOf(tab);
+                EXPECT_GT(r.width, 0.0f);
+                EXPECT_GE(r.x, 0.0f);
+                EXPECT_LE(r.x + r.width, W);
+            }
+            ASSERT_TRUE(m.Tap("Button_Shop"));
+            m.shell.world->StepSeconds(1);
+            const ui::Rect bar = rectOf("MenuBar");
+            ASSERT_TRUE(M_Shop::I() && !M_Shop::I()->CurrentSCPages.empty());
+            GameObject& hats = M_Shop::I()->CurrentSCPages[0]->gameObject();
+            for (const char* foot : {"RandomUnlockButton", "FreeMoneyButton"}) {
+                SCOPED_TRACE(foot);
+                Transform* t = FindUnder(hats.transform(), foot);
+                ASSERT_NE(t, nullptr);
+                const ui::Rect r = t->gameObject().GetComponent<ui::RectTransform>()->screenRect();
+                EXPECT_GE(r.x, 0.0f);
+                EXPECT_LE(r.x + r.width, W);
+                EXPECT_GE(r.y, bar.y + bar.height - 1.0f);
+                EXPECT_LE(r.y + r.height, H);
+            }
+        }
+    }
+    Screen::SetSize(720, 1280);
 }
 
 TEST(MetaScene, TheMenuBotBuysAStepLooksAtTheMapAndIsDone) {

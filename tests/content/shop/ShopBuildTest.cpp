@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/ShellFixture.h"
 #include "app/flow/SceneTransition.h"
@@ -21,6 +23,7 @@
 #include "map/MenuFocus.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
+#include "platform/core/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputEvent.h"
 #include "platform/render/Camera.h"
@@ -30,6 +33,7 @@
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
@@ -138,6 +142,59 @@ TEST(ShopBuild, BuyingAHatByClickEquipsItAndThePreviewShowsIt) {
     EXPECT_EQ(look->hat(), 1);
     EXPECT_EQ(holder->transform().children()[0]->gameObject().layer(), ShopModels::kPreviewLayer);
     EXPECT_EQ(b.shop->ShopCamera->cullingMask, Layers::Mask(ShopModels::kPreviewLayer));
+}
+
+// Everything of the open shop stays on screen above the menu's bar, on phones and on 3:4
+// tablets (shorter and wider): the random-unlock and free-coins buttons at the foot of the page
+// take a click where they are drawn, and only the current page shows.
+TEST(ShopBuild, TheWholePageIsInReachOnPhonesAndTablets) {
+    struct Size {
+        int w, h;
+    };
+    for (Size size : {Size{720, 1280}, Size{540, 960}, Size{1080, 2340}, Size{960, 1280}, Size{1536, 2048}}) {
+        SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+        Screen::SetSize(size.w, size.h);
+        {
+            BuiltShop b;
+            b.shop->Open();
+            b.world->StepSeconds(2.0);
+            const float H = static_cast<float>(size.h), W = static_cast<float>(size.w);
+            auto rectUnder = [](GameObject& root, const std::string& name) {
+                std::vector<Transform*> open{&root.transform()};
+                while (!open.empty()) {
+                    Transform* t = open.back();
+                    open.pop_back();
+                    if (t->gameObject().name() == name)
+                        if (auto* rt = t->gameObject().GetComponent<ui::RectTransform>())
+                            return rt->screenRect();
+                    for (Transform* c : t->children()) open.push_back(c);
+                }
+                ADD_FAILURE() << name << " not found";
+                return ui::Rect{};
+            };
+            const ui::Rect body = rectUnder(*b.panel, "ShopBody");
+            // The menu's bar keeps its room at the bottom; the body reaches the top edge.
+            EXPECT_NEAR(body.y + body.height, H, 1.0f);
+            EXPECT_NEAR(body.y, 130.0f * b.panel->GetComponent<ui::RectTransform>()->canvasScale(), 1.0f);
+            GameObject& hats = b.shop->CurrentSCPages[0]->gameObject();
+            for (const char* name : {"RandomUnlockButton", "FreeMoneyButton"}) {
+                SCOPED_TRACE(name);
+                const ui::Rect r = rectUnder(hats, name);
+                EXPECT_GE(r.y, body.y);
+                EXPECT_LE(r.y + r.height, H);
+                EXPECT_GE(r.x, 0.0f);
+                EXPECT_LE(r.x + r.width, W);
+                GameObject* hit = ui::EventSystem::FindHandler<ui::IPointerClickHandler>(
+                    ui::EventSystem::Get().Raycast(r.center()));
+                EXPECT_EQ(hit ? hit->name() : std::string("nothing"), name);
+            }
+            // The view shows one page: no neighbour peeks in at the sides.
+            const ui::Rect view = rectUnder(*b.panel, "SCPageView");
+            const ui::Rect page = hats.GetComponent<ui::RectTransform>()->screenRect();
+            EXPECT_LE(view.width, page.width + 1.0f);
+        }
+    }
+    Screen::SetSize(720, 1280);
 }
 
 TEST(ShopBuild, CloseButtonHidesTheShopAndTellsTheMenu) {

@@ -403,6 +403,50 @@ TEST(AudioDeviceTest, DummyDriverRunsSilentlyAndStillAdvances) {
     EXPECT_FALSE(s->isPlaying());
 }
 
+// Many loud voices summed past full scale are turned down, not squared off: a hard clip
+// would flatten a third of every wave; the limiter touches only the crests. A mix that
+// stays below full scale comes out exactly as mixed.
+TEST_F(AudioFixture, ALoudMixIsTurnedDownNotClipped) {
+    std::vector<float> wave(48000);
+    for (size_t i = 0; i < wave.size(); ++i)
+        wave[i] = 0.8f * std::sin(2.0f * 3.14159265f * 441.0f * static_cast<float>(i) / 48000.0f);
+    auto clip = std::make_shared<AudioClip>("sine", 48000, 1, wave);
+    std::vector<float> one(1024 * 2), buf(1024 * 2);
+
+    const VoiceId solo = audio->StartVoice(clip, VoiceParams{}, 1);
+    audio->Render(one.data(), 1024);
+    audio->Render(one.data(), 1024);
+    float soloPeak = 0;
+    for (float x : one) soloPeak = std::max(soloPeak, std::fabs(x));
+    ASSERT_GT(soloPeak, 0.1f);
+    ASSERT_LT(soloPeak, 1.0f);
+    audio->StopVoice(solo);
+
+    // The same voice again, alone: untouched by the limiter.
+    audio->StartVoice(clip, VoiceParams{}, 1);
+    audio->Render(buf.data(), 1024);
+    audio->Render(buf.data(), 1024);
+    EXPECT_EQ(buf, one);
+    audio->StopOwner(1);
+
+    const int voices = static_cast<int>(std::ceil(2.0f / soloPeak));  // twice full scale
+    for (int v = 0; v < voices; ++v) audio->StartVoice(clip, VoiceParams{}, 2);
+    int atFullScale = 0, samples = 0;
+    float peak = 0;
+    for (int b = 0; b < 12; ++b) {
+        audio->Render(buf.data(), 1024);
+        if (b < 2) continue;  // gains ramping in
+        for (float x : buf) {
+            peak = std::max(peak, std::fabs(x));
+            atFullScale += std::fabs(x) > 0.999f;
+            ++samples;
+        }
+    }
+    EXPECT_LE(peak, 1.0f);
+    EXPECT_GT(peak, 0.9f);  // turned down to full scale, not far below it
+    EXPECT_LT(atFullScale, samples / 20) << atFullScale << " of " << samples << " samples squared off";
+}
+
 }  // namespace
 }  // namespace platform
 

@@ -34,6 +34,21 @@ TEST(Log, WritesTaggedLinesAtOrAboveTheLevelToTheFileInTheDataFolder) {
     EXPECT_EQ(text.find("too quiet"), std::string::npos);
 }
 
+// Lines are built in one kept buffer: each must be exactly its own text.
+TEST(Log, EachLineIsExactlyItsOwnTextAfterLongerOnes) {
+    test::LogCapture capture;
+    const std::string longText(500, 'L');
+    log::Write(LogLevel::Warn, "Tag", longText);
+    log::Write(LogLevel::Warn, "", "short");
+    log::Write(LogLevel::Warn, "T", "");
+    ASSERT_GE(capture.lines().size(), 3u);
+    const auto& lines = capture.lines();
+    const size_t n = lines.size();
+    EXPECT_EQ(lines[n - 3], "[Tag] " + longText);
+    EXPECT_EQ(lines[n - 2], "short");
+    EXPECT_EQ(lines[n - 1], "[T] ");
+}
+
 TEST(Log, ParsesLevelNamesAndRefusesOthers) {
     struct Case {
         const char* text;

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "Journal.h"
 #include "support/TestWorld.h"
@@ -410,6 +411,49 @@ TEST(Routines, WaitUntilKeepsWhatItsConditionCapturesAliveAndReleasesIt) {
     c->StopRoutine(h);
     w.Step(1);
     EXPECT_EQ(gate.use_count(), 1);
+}
+
+Routine HoldsUntilStopped([[maybe_unused]] std::shared_ptr<int> held, int* runs) {
+    ++*runs;
+    for (;;) co_await NextFrame();
+}
+
+// Task slots come in growing batches and frames from kept lists: a routine made ahead and
+// dropped runs nothing and keeps nothing, and a slot handed out again never answers to
+// the handle of the routine that had it before.
+TEST(Routines, ReservedFramesAndReusedSlotsStartFreshAndOldHandlesStayDead) {
+    test::TestWorld w;
+    auto held = std::make_shared<int>(0);
+    int runs = 0;
+    ReserveRoutineFrames(50, [&] { return HoldsUntilStopped(held, &runs); });
+    EXPECT_EQ(runs, 0) << "made ahead, never started";
+    EXPECT_EQ(held.use_count(), 1) << "the dropped frames let go of their arguments";
+
+    auto* c = w.Create("r")->AddComponent<Component>();
+    w.engine().ReserveRoutines(10);
+    std::vector<RoutineHandle> first;
+    for (int i = 0; i < 100; ++i) first.push_back(c->StartRoutine(HoldsUntilStopped(held, &runs)));
+    EXPECT_EQ(runs, 100);
+    EXPECT_EQ(w.engine().routineCount(), 100u);
+    for (auto& h : first) EXPECT_TRUE(w.engine().IsRunning(h));
+    for (size_t i = 0; i < first.size(); ++i)
+        for (size_t j = i + 1; j < first.size(); ++j) ASSERT_NE(first[i], first[j]);
+    c->StopAllRoutines();
+    w.Step(1);
+    EXPECT_EQ(held.use_count(), 1);
+
+    std::vector<RoutineHandle> second;
+    for (int i = 0; i < 100; ++i) second.push_back(c->StartRoutine(HoldsUntilStopped(held, &runs)));
+    w.Step(1);
+    for (auto& h : first) {
+        EXPECT_FALSE(w.engine().IsRunning(h));
+        w.engine().StopRoutine(h);  // must not reach the routine now in its slot
+    }
+    EXPECT_EQ(w.engine().routineCount(), 100u);
+    for (auto& h : second) EXPECT_TRUE(w.engine().IsRunning(h));
+    c->StopAllRoutines();
+    w.Step(1);
+    EXPECT_EQ(w.engine().routineCount(), 0u);
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "platform/core/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/render/HeadlessDisplay.h"
@@ -112,6 +116,84 @@ TEST(OffscreenMarkerTest, ShowsOnlyForTargetsOffScreenAndPointsTheRightWay) {
     world.Step();
     EXPECT_FALSE(marker->showing());
     (void)cam;
+}
+
+// Rivals in about the same direction get arrows that do not cover one another: each sits on
+// the edge, apart from the rest by the spacing, in the order of its target along the edge,
+// near its own spot, and still points at its own target. A lone arrow stays on its spot.
+TEST(OffscreenMarkerTest, ArrowsOfTargetsInOneDirectionAreSpreadAlongTheEdge) {
+    struct Case {
+        const char* what;
+        std::vector<Vector3> targets;
+    };
+    const std::vector<Case> cases{
+        {"three far left, nearly in line", {{-100, 0, 10}, {-100, 1, 10}, {-100, -0.5f, 10}}},
+        {"two far up, one far right", {{0.2f, 100, 10}, {0, 100, 10}, {100, 0, 10}}},
+        {"two by the top-right corner", {{100, 100, 10}, {100, 99, 10}}},
+        {"one behind, one in front, both to the left", {{-100, 0, 10}, {3, 0, -10}}},
+        {"far apart: nothing moves", {{-100, 0, 10}, {100, 0, 10}, {0, 100, 10}}},
+        {"alone", {{0, -100, 10}}},
+    };
+    struct Size {
+        int w, h;
+    };
+    for (Size size : {Size{720, 1280}, Size{960, 1280}, Size{1080, 2340}}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h) + ": " + c.what);
+            test::TestWorld world;
+            Screen::SetSize(size.w, size.h);
+            world.Create("Cam")->AddComponent<Camera>();
+            std::vector<OffscreenMarker*> markers;
+            for (const Vector3& at : c.targets) {
+                GameObject* target = world.Create("Target");
+                target->transform().SetPosition(at);
+                auto* marker = world.Create("Marker")->AddComponent<OffscreenMarker>();
+                marker->target = target;
+                marker->targetOffset = {0, 0, 0};
+                markers.push_back(marker);
+            }
+            world.Step();
+            const float W = static_cast<float>(size.w), H = static_cast<float>(size.h);
+            const float gap = OffscreenMarker::Spacing * markers[0]->sizePixels * H / 1280.0f;
+            auto px = [&](Vector2 vp) { return Vector2(vp.x * W, vp.y * H); };
+            for (size_t i = 0; i < markers.size(); ++i) {
+                const OffscreenMarker& m = *markers[i];
+                ASSERT_TRUE(m.showing()) << i;
+                const Vector2 p = m.viewportPosition(), e = m.edgePosition();
+                const float lo = m.margin, hi = 1 - m.margin, eps = 1e-4f;
+                const bool inside = p.x >= lo - eps && p.x <= hi + eps && p.y >= lo - eps && p.y <= hi + eps;
+                const bool onEdge = std::abs(p.x - lo) < eps || std::abs(p.x - hi) < eps ||
+                                    std::abs(p.y - lo) < eps || std::abs(p.y - hi) < eps;
+                EXPECT_TRUE(inside && onEdge) << i << ": " << p.x << "," << p.y;
+                // Pointing at its own target: the direction from the centre to its lone spot.
+                EXPECT_NEAR(m.angleDegrees(), std::atan2(e.y - 0.5f, e.x - 0.5f) * math::Rad2Deg, 0.01f) << i;
+                EXPECT_LE(glm::length(px(p) - px(e)), gap * static_cast<float>(markers.size())) << i;
+                bool clear = true;  // of every other arrow already: it stays where it is
+                for (const OffscreenMarker* o : markers)
+                    if (o != &m && glm::length(px(e) - px(o->edgePosition())) < gap) clear = false;
+                if (clear) {
+                    EXPECT_NEAR(glm::length(px(p) - px(e)), 0, 0.01f) << i;
+                }
+                for (size_t j = 0; j < i; ++j) {
+                    const OffscreenMarker& o = *markers[j];
+                    const float apart = glm::length(px(p) - px(o.viewportPosition()));
+                    const Vector2 q = o.viewportPosition();
+                    const bool column = std::abs(p.x - q.x) < eps, row = std::abs(p.y - q.y) < eps;
+                    // Along one side a whole spacing; round a corner the spacing is bent in two.
+                    EXPECT_GE(apart, (column || row ? gap : gap * 0.7f) - 0.01f) << i << " and " << j;
+                    // Neighbours on one side keep their order along it, so arrows do not cross.
+                    const Vector2 f = o.edgePosition();
+                    if (column && std::abs(e.x - f.x) < eps && std::abs(e.y - f.y) > eps) {
+                        EXPECT_EQ(p.y > q.y, e.y > f.y) << i << " and " << j;
+                    }
+                    if (row && std::abs(e.y - f.y) < eps && std::abs(e.x - f.x) > eps) {
+                        EXPECT_EQ(p.x > q.x, e.x > f.x) << i << " and " << j;
+                    }
+                }
+            }
+        }
+    }
+    Screen::SetSize(720, 1280);
 }
 
 TEST(RenderSettingsTest, FogSwitchesAtRunTime) {

@@ -140,6 +140,36 @@ TEST(AtomicFile, CleanUpLeavesAWriteInProgressAlone) {
     EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"save.json"});
 }
 
+// The folder and the temporary name are cut from the path's text: every spelling of a
+// file lands in it, with no temporary left beside it.
+TEST(AtomicFile, EverySpellingOfThePathWritesThatFile) {
+    test::TempDir dir;
+    fs::create_directories(dir.path() / "sub");
+    const std::string root = dir.path().string();
+    const std::string spellings[] = {root + "/save.json", root + "//save.json", root + "/./save.json",
+                                     root + "/sub/../save.json", root + "/sub//..//save.json"};
+    int n = 0;
+    for (const std::string& p : spellings) {
+        SCOPED_TRACE(p);
+        const std::string bytes = "record " + std::to_string(n++);
+        ASSERT_TRUE(WriteFileAtomic(p, bytes));
+        EXPECT_EQ(*ReadFile(dir.path() / "save.json"), bytes);
+        EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"save.json", "sub"}));
+    }
+    // A bare name is written in the working folder.
+    const fs::path before = fs::current_path();
+    fs::current_path(dir.path() / "sub");
+    const Status bare = WriteFileAtomic("bare.json", "here");
+    fs::current_path(before);
+    ASSERT_TRUE(bare) << bare.error();
+    EXPECT_EQ(*ReadFile(dir.path() / "sub" / "bare.json"), "here");
+    EXPECT_EQ(Names(dir.path() / "sub"), std::vector<std::string>{"bare.json"});
+
+    const Status folderOnly = WriteFileAtomic(root + "/sub/", "x");
+    EXPECT_FALSE(folderOnly);
+    EXPECT_NE(folderOnly.error().find("not a file name"), std::string::npos) << folderOnly.error();
+}
+
 TEST(AtomicFile, ErrorsNameThePath) {
     test::TempDir dir;
     fs::path missingFolder = dir.path() / "nope" / "save.json";

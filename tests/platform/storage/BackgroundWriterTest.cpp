@@ -119,6 +119,48 @@ TEST(BackgroundWriter, WritesAskedDuringAWriteFoldIntoOneLatestWrite) {
     EXPECT_EQ(told, (std::vector<std::string>{"first:ok", "second:ok", "third:ok", "latest:ok"}));
 }
 
+// The writer keeps each file's room and its own between writes: a shorter write after a
+// longer one, or one for another file, must carry nothing of what went before.
+TEST(BackgroundWriter, KeptRoomCarriesNothingOfAnEarlierWrite) {
+    test::TempDir dir;
+    auto& w = BackgroundWriter::Get();
+    const fs::path a = dir.path() / "a.dat", b = dir.path() / "b.dat";
+    std::string kept;
+    const struct {
+        const fs::path* file;
+        std::string bytes;
+        bool copy;
+    } steps[] = {
+        {&a, std::string(3000, 'L'), true}, {&a, "short", true},      {&b, std::string(2000, 'M'), false},
+        {&a, "s", false},                   {&b, "", true},           {&b, "tiny", true},
+    };
+    for (const auto& step : steps) {
+        if (step.copy) {
+            kept = step.bytes;
+            w.WriteCopy(*step.file, kept);
+            kept.assign(5000, '!');  // the caller's buffer is its own again at once
+        } else {
+            w.Write(*step.file, step.bytes);
+        }
+        ASSERT_TRUE(w.Flush(*step.file));
+        EXPECT_EQ(Content(*step.file), step.bytes);
+    }
+    // Folded copies: only the latest bytes land, whatever the buffer held since.
+    {
+        WriteGate gate;
+        w.WriteCopy(a, std::string(4000, 'x'));
+        gate.WaitUntilInside();
+        kept = std::string(1500, 'y');
+        w.WriteCopy(a, kept);
+        kept = "final";
+        w.WriteCopy(a, kept);
+        kept.clear();
+        gate.Release();
+        ASSERT_TRUE(w.Flush(a));
+    }
+    EXPECT_EQ(Content(a), "final");
+}
+
 TEST(BackgroundWriter, AFailedWriteIsReportedAndTheOldFileStaysWhole) {
     const std::string old(5000, 'o');
     for (auto step : {AtomicWriteStep::Open, AtomicWriteStep::Write, AtomicWriteStep::Rename}) {
