@@ -144,6 +144,20 @@ void Level::Start() {
         },
         true);
     engine.ForEachObjectOfType<Castle>([&](Castle&) { ++castleCount; }, true);
+    // Every ballista may wake and load at once when its castle levels up.
+    size_t ballistas = 0;
+    Balista* anyBallista = nullptr;
+    engine.ForEachObjectOfType<Balista>(
+        [&](Balista& b) {
+            ++ballistas;
+            anyBallista = &b;
+        },
+        true);
+    if (anyBallista) {
+        // Its frame size is shared by many short routines of the battle: room for those too.
+        ReserveRoutineFrames(2 * ballistas + 16, [anyBallista] { return anyBallista->ILookForPoorDown(); });
+        ReserveRoutineFrames(ballistas, [anyBallista] { return anyBallista->CheckForFire(); });
+    }
     if (anyBow) {
         ReserveRoutineFrames(bows, [anyBow] { return anyBow->PrepareToAttack(); });
         ReserveRoutineFrames(bows, [anyBow] { return anyBow->EnableFakeArrow(); });

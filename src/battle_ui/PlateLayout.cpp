@@ -72,24 +72,38 @@ void PlateLayout::CollectHud(std::vector<ui::Rect>& out) const {
             out.push_back(rt->screenRect());
 }
 
-PlateLayout::Plate PlateLayout::MakePlate(HealthBarBehaviour& bar, GameObject* ground, bool hero) {
-    Plate p;
+void PlateLayout::FillPlate(Plate& p, HealthBarBehaviour& bar, GameObject* ground, bool hero) {
     p.holder = &bar.gameObject();
     p.ground = ground;
     p.hero = hero;
-    for (WorldBar* b : bar.gameObject().GetComponentsInChildren<WorldBar>(true))
-        p.bars.push_back({b, b->offset, b->offset, false});
-    for (WorldText* t : bar.gameObject().GetComponentsInChildren<WorldText>(true))
-        p.texts.push_back({t, t->offset, t->offset, false});
-    return p;
+    p.lift = 0;
+    p.depth = 0;
+    p.onScreen = false;
+    p.bars.clear();
+    p.texts.clear();
+    bar.gameObject().GetComponentsInChildren<WorldBar>(barScratch_, true);
+    for (WorldBar* b : barScratch_) p.bars.push_back({b, b->offset, b->offset, false});
+    bar.gameObject().GetComponentsInChildren<WorldText>(textScratch_, true);
+    for (WorldText* t : textScratch_) p.texts.push_back({t, t->offset, t->offset, false});
 }
 
-PlateLayout::Plate PlateLayout::MakeLabel(WorldText& label, GameObject& ground) {
-    Plate p;
+void PlateLayout::FillLabel(Plate& p, WorldText& label, GameObject& ground) {
     p.holder = &label.gameObject();
     p.ground = &ground;
+    p.hero = false;
+    p.lift = 0;
+    p.depth = 0;
+    p.onScreen = false;
+    p.bars.clear();
+    p.texts.clear();
     p.texts.push_back({&label, label.offset, label.offset, false});
-    return p;
+}
+
+PlateLayout::Plate& PlateLayout::Slot(std::vector<Plate>& list, size_t& used) {
+    // A fighter's fall gathers again: the plates already made are refilled in place, so
+    // their lists keep their room.
+    if (used == list.size()) list.emplace_back();
+    return list[used++];
 }
 
 bool PlateLayout::NeedsGather() const {
@@ -110,24 +124,31 @@ bool PlateLayout::NeedsGather() const {
 void PlateLayout::Gather() {
     // Whatever was moved or hidden goes back first: the new lists start from the builders' look.
     OnDisable();
-    fighters_.clear();
-    castles_.clear();
     seen_.clear();
-    const Level* level = Level::Instance();
-    if (!level) return;
-    auto add = [&](Actor* a, bool hero) {
-        HealthBarBehaviour* bar = a ? a->healthBarBehaviour.get() : nullptr;
-        if (!bar) return;
-        seen_.emplace_back(bar);
-        fighters_.push_back(MakePlate(*bar, nullptr, hero));
-    };
-    add(Hero::Instance(), true);
-    for (const auto& e : level->Enemies) add(e.get(), false);
-    for (Castle* c : FindObjectsOfType<Castle>(true))
-        if (HealthBarBehaviour* bar = c->StackBar.get())
-            castles_.push_back(MakePlate(*bar, &c->gameObject(), false));
-    for (Balista* b : FindObjectsOfType<Balista>(true))
-        if (WorldText* count = b->tmp.get()) castles_.push_back(MakeLabel(*count, b->gameObject()));
+    size_t fighters = 0, castles = 0;
+    if (const Level* level = Level::Instance()) {
+        auto add = [&](Actor* a, bool hero) {
+            HealthBarBehaviour* bar = a ? a->healthBarBehaviour.get() : nullptr;
+            if (!bar) return;
+            seen_.emplace_back(bar);
+            FillPlate(Slot(fighters_, fighters), *bar, nullptr, hero);
+        };
+        add(Hero::Instance(), true);
+        for (const auto& e : level->Enemies) add(e.get(), false);
+        Engine::Get().ForEachObjectOfType<Castle>(
+            [&](Castle& c) {
+                if (HealthBarBehaviour* bar = c.StackBar.get()) FillPlate(Slot(castles_, castles), *bar, &c.gameObject(), false);
+            },
+            true);
+        Engine::Get().ForEachObjectOfType<Balista>(
+            [&](Balista& b) {
+                if (WorldText* count = b.tmp.get()) FillLabel(Slot(castles_, castles), *count, b.gameObject());
+            },
+            true);
+    }
+    // Fewer plates only ever (fighters fall): shrinking frees, it never takes a block.
+    fighters_.resize(fighters);
+    castles_.resize(castles);
     boxes_.reserve(fighters_.size() + castles_.size());
     order_.reserve(fighters_.size());
     lifts_.reserve(fighters_.size() + castles_.size());

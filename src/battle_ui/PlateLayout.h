@@ -78,8 +78,9 @@ private:
 
     void Gather();
     bool NeedsGather() const;
-    static Plate MakePlate(HealthBarBehaviour& bar, platform::GameObject* ground, bool hero);
-    static Plate MakeLabel(platform::WorldText& label, platform::GameObject& ground);
+    void FillPlate(Plate& p, HealthBarBehaviour& bar, platform::GameObject* ground, bool hero);
+    static void FillLabel(Plate& p, platform::WorldText& label, platform::GameObject& ground);
+    static Plate& Slot(std::vector<Plate>& list, size_t& used);
     void Place(Plate& p, const platform::Camera& cam, float pixels);
     void Show(Plate& p, bool shown);
     static void Rebase(Plate& p);
@@ -92,4 +93,6 @@ private:
     std::vector<Box> boxes_;
     std::vector<float> lifts_;
     std::vector<platform::ui::Rect> hudRects_;
+    std::vector<platform::WorldBar*> barScratch_;
+    std::vector<platform::WorldText*> textScratch_;
 };

@@ -1,5 +1,6 @@
 #include "battle_ui/UIManager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/flow/SceneTransition.h"
@@ -83,6 +84,8 @@ void UIManager::Start() {
     }
     {
         Ref<UIManager> self(this);
+        // Room for the banner's text now, not at the first fall mid-battle.
+        if (ui::Text* banner = DefatedPopUpTmp.get()) banner->text.reserve(std::max<size_t>(Hero::DefeatedPopupText.size(), 64));
         defeatedHandle_ = Actor::OnDefeated.Subscribe([self](Actor&) {
             UIManager* ui = self.get();
             if (!ui) return;

@@ -424,6 +424,8 @@ void Actor::GetDamage(bool notDrop, bool isEffectEnable) {
         damage = hero ? Rng().Range(2, 4) : Rng().Range(1, 3);
 
     if (auto* p = DamageHealPopUpManager.get()) p->DamagePopUp(popAt, static_cast<float>(damage), 0, 0, false);
+    // A hit is heard as well as seen: the castles' thud, pitched up for a fighter.
+    if (AudioManager* audio = AudioManager::Singleton) audio->Play(AudioType::Hit, false, 0, 1.35f);
     CurrentHealth = math::Clamp(CurrentHealth - static_cast<float>(damage), 0.0f, static_cast<float>(_MaxHealth));
     if (HealthBarBehaviour* bar = healthBarBehaviour.get())
         bar->SetHealth(CurrentHealth, static_cast<float>(_MaxHealth), true);

@@ -5,7 +5,9 @@
 
 #include "FighterScene.h"
 #include "fighters/Hero.h"
+#include "battle_ui/AudioManager.h"
 #include "fighters/ReviveControlle.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/PoseRig.h"
 #include "session/stats/BattleStats.h"
@@ -147,6 +149,23 @@ TEST_F(ActorCore, DamageFollowsTheVariantTable) {
         Destroy(&ab->gameObject());
         world.Step();
     }
+}
+
+TEST_F(ActorCore, AHitIsHeardUnlessTheShieldTakesIt) {
+    world.engine().AddSystem<AudioSystem>(AudioSettings{true});
+    auto* audio = world.Create("AudioManager")->AddComponent<AudioManager>();
+    auto clip = std::make_shared<AudioClip>("hit", 48000, 1, std::vector<float>(4800, 0.25f));
+    audio->AllAudioTypes = {{AudioType::Hit, clip, 1, nullptr}};
+    Actor* a = MakeFighter("Rival", {0, 0, 0});
+    Begin();
+    a->_MaxHealth = 1000;
+    a->CurrentHealth = 1000;
+    a->isShieldpBuffed = true;
+    a->GetDamage(true, false);
+    EXPECT_FALSE(audio->IsPlaying(AudioType::Hit));
+    a->isShieldpBuffed = false;
+    a->GetDamage(true, false);
+    EXPECT_TRUE(audio->IsPlaying(AudioType::Hit));
 }
 
 TEST_F(ActorCore, HitsDropBricksByTheStackSize) {

@@ -39,11 +39,12 @@ const Vector2 kTop{0.5f, 1}, kCentre{0.5f, 0.5f}, kBottom{0.5f, 0}, kTopRight{1,
 const Color kInk = Palette::TextDark;
 constexpr float kRowWidth = 850, kRowHeight = 120;
 // A card's ribbon rises half its height above the card; its shadow drops below it.
-constexpr float kRibbonRise = 85, kShadowDrop = 22;
+constexpr float kRibbonRise = 85, kShadowDrop = 22, kRibbonOverhang = 80;
 // The menu's tab bar along the bottom edge, in canvas units, with its raised tab.
 constexpr float kMenuBarHeight = 210;
 
-// Keeps a card built at `home` with `size` between `top` and `bottom` canvas units of the edges.
+// Keeps a card built at `home` with `size` between `top` and `bottom` canvas units of the edges
+// and its ribbon (wider than the card) clear of the sides.
 void FitCard(RectTransform& card, Vector2 home, Vector2 size, float top, float bottom) {
     auto* fit = card.gameObject().AddComponent<CardFit>();
     fit->card = &card;
@@ -52,6 +53,8 @@ void FitCard(RectTransform& card, Vector2 home, Vector2 size, float top, float b
     fit->below = size.y / 2 + kShadowDrop;
     fit->top = top;
     fit->bottom = bottom;
+    fit->width = size.x + kRibbonOverhang;
+    fit->side = 10;
 }
 
 // A canvas over the whole parent. Nested in the menu's canvas it draws in the menu's
@@ -134,8 +137,8 @@ GameObject* BuildPage(Transform& canvasParent, M_Tournament& t, const Tournament
 
     const Vector2 cardAt{0, 20}, cardSize{940, 1300};
     RectTransform* card = K::Card("TournamentCard", b, cardAt, cardSize, Palette::Purple, data.title);
-    // The ribbon stays under the coins and the X (their lowest edge is 140 under the top).
-    FitCard(*card, cardAt, cardSize, 155, kMenuBarHeight);
+    // The ribbon stays under the coins and the X (the coins reach 170 under the top).
+    FitCard(*card, cardAt, cardSize, 185, kMenuBarHeight);
     Transform* c = K::T(*card);
     K::Label("TournamentSubtitle", c, kTop, {0, -150}, {860, 80}, data.subtitle, 46, kInk, true);
 

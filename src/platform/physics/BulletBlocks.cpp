@@ -17,7 +17,7 @@ namespace {
 
 constexpr uint64_t kMark = 0x5EEDB10C5EEDB10Cull;  // never a plausible malloc size field
 constexpr size_t kSmallest = 32;
-constexpr size_t kClasses = 8;  // 32 .. 4096 bytes
+constexpr size_t kClasses = 14;  // 32 bytes .. 256 KiB
 constexpr uint64_t kLarge = ~0ull;
 
 struct alignas(16) Header {
@@ -89,10 +89,38 @@ void Release(void* ptr) {
     p.free[c] = b;
 }
 
+// Blocks laid out once at start for each size class: Bullet's arrays (islands, solver
+// bodies, manifold lists, a compound's child list) grow when a battle gets busier than it
+// has been so far, and a rigid body (1 KiB) is made for each brick entering the world at a
+// new peak: they would reach malloc in the middle of play otherwise. About 3.5 MB.
+constexpr std::array<size_t, kClasses> kPrimed = {2048, 2048, 1024, 512, 256, 256, 384, 64, 24, 12, 6, 4, 2, 2};
+
+void Prime() {
+    size_t bytes = 0;
+    for (size_t c = 0; c < kClasses; ++c) bytes += kPrimed[c] * (sizeof(Header) + (kSmallest << c));
+    // Never freed: its blocks live on the free lists for the rest of the program.
+    static auto* arena = static_cast<unsigned char*>(std::malloc(bytes));
+    if (!arena) return;
+    unsigned char* at = arena;
+    Pools& p = pools();
+    std::lock_guard guard(p.lock);
+    for (size_t c = 0; c < kClasses; ++c)
+        for (size_t i = 0; i < kPrimed[c]; ++i) {
+            auto* h = reinterpret_cast<Header*>(at);
+            h->sizeClass = c;
+            h->mark = kMark;
+            auto* b = reinterpret_cast<FreeBlock*>(h);
+            b->next = p.free[c];
+            p.free[c] = b;
+            at += sizeof(Header) + (kSmallest << c);
+        }
+}
+
 }  // namespace
 
 void InstallBulletBlocks() {
     static const bool installed = [] {
+        Prime();
         btAlignedAllocSetCustom(&Allocate, &Release);
         return true;
     }();

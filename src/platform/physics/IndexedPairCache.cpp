@@ -52,6 +52,31 @@ void IndexedPairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* 
     Drop(proxy);
 }
 
+void IndexedPairCache::Prepare(int pairs) {
+    auto run = [&](int proxies, int partnersEach) {
+        std::vector<btBroadphaseProxy> standIns(static_cast<size_t>(proxies));
+        for (int i = 0; i < proxies; ++i) {
+            btBroadphaseProxy& p = standIns[static_cast<size_t>(i)];
+            p.m_clientObject = nullptr;
+            p.m_collisionFilterGroup = p.m_collisionFilterMask = -1;
+            p.m_uniqueId = i + 1;
+        }
+        for (int i = 0; i < proxies; ++i)
+            for (int j = i + 1; j < proxies && j <= i + partnersEach; ++j)
+                addOverlappingPair(&standIns[static_cast<size_t>(i)], &standIns[static_cast<size_t>(j)]);
+        while (getNumOverlappingPairs() > 0) {
+            btBroadphasePair& last = getOverlappingPairArray()[getNumOverlappingPairs() - 1];
+            removeOverlappingPair(last.m_pProxy0, last.m_pProxy1, nullptr);
+        }
+    };
+    // A few objects touching many (long partner lists, the whole table at once) ...
+    int clique = 2;
+    while (clique * (clique - 1) / 2 < pairs) ++clique;
+    run(clique, clique);
+    // ... and many objects touching a few (many short lists and map nodes).
+    run(pairs / 4, 4);
+}
+
 int IndexedPairCache::PairCountOf(btBroadphaseProxy* proxy) const {
     auto it = partners_.find(proxy);
     return it == partners_.end() ? 0 : static_cast<int>(it->second.size());

@@ -16,13 +16,22 @@ namespace platform::detail {
 class IndexedPairCache final : public btHashedOverlappingPairCache {
 public:
     // Buckets for the objects of a busy level up front: a rehash mid-battle takes a block.
-    IndexedPairCache() { partners_.reserve(1024); }
+    IndexedPairCache() {
+        partners_.reserve(1024);
+        indices_.reserve(512);
+    }
 
     btBroadphasePair* addOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) override;
     void* removeOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1,
                                 btDispatcher* dispatcher) override;
     void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
     void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+
+    // Grows Bullet's pair table and the partner lists' pool to what a busy battle needs, by
+    // making and removing pairs of stand-in proxies, so that a battle's busiest moment later
+    // takes no block. Call it before any real proxy has a pair and before a filter is set.
+    // The array of pairs keeps its order of insertion, so nothing in a simulation changes.
+    void Prepare(int pairs);
 
     // How many pairs `proxy` has (for tests).
     int PairCountOf(btBroadphaseProxy* proxy) const;

@@ -732,6 +732,7 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
     // Moved objects look for new pairs once, in the step, not at every move: a frame
     // syncs the world before each query, and carried bricks move every frame.
     impl_->broadphase.m_deferedcollide = true;
+    impl_->pairCache.Prepare(4096);
     impl_->world.getPairCache()->setOverlapFilterCallback(&impl_->filter);
     impl_->world.setForceUpdateAllAabbs(false);
     // Every pose we hand Bullet comes with its bounds (SyncFromTransforms, AddObject,
@@ -748,6 +749,16 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
     impl_->runs.reserve(2048);
     impl_->starting.reserve(1024);
     impl_->controllerHits.reserve(32);
+    impl_->pending.reserve(512);
+    impl_->delivering.reserve(512);
+    // The pool of touching pairs gets its blocks now: a battle's busiest moment reaches
+    // some 1500 pairs at once.
+    for (uint64_t i = 0; i < 2048; ++i) {
+        impl_->pairs.try_emplace({~i, i});
+        impl_->pairsBySecond.insert({i, ~i});
+    }
+    impl_->pairs.clear();
+    impl_->pairsBySecond.clear();
     for (auto* list : {&impl_->overlap.found, &impl_->overlap.pointOwners}) list->reserve(64);
     impl_->overlap.normals.reserve(64);
     impl_->overlap.depths.reserve(64);

@@ -78,17 +78,48 @@ const std::shared_ptr<Texture>& Material::GetTexture(std::string_view p) const {
     return it != textures_.end() ? it->second : none;
 }
 
+bool Material::Keywords::Has(std::string_view k) const {
+    for (size_t i = 0; i < count; ++i)
+        if (inlined[i] == k) return true;
+    for (const std::string& m : more)
+        if (m == k) return true;
+    return false;
+}
+void Material::Keywords::Add(std::string_view k) {
+    if (Has(k)) return;
+    if (count < inlined.size())
+        inlined[count++].assign(k);
+    else
+        more.emplace_back(k);
+}
+void Material::Keywords::Remove(std::string_view k) {
+    for (size_t i = 0; i < count; ++i)
+        if (inlined[i] == k) {
+            inlined[i].swap(inlined[count - 1]);
+            inlined[--count].clear();
+            if (!more.empty()) {
+                inlined[count++].swap(more.back());
+                more.pop_back();
+            }
+            return;
+        }
+    for (size_t i = 0; i < more.size(); ++i)
+        if (more[i] == k) {
+            more.erase(more.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
+}
+
 void Material::EnableKeyword(std::string_view k) {
-    // emplace would build the node before finding the keyword already there.
-    if (keywords_.find(k) == keywords_.end()) keywords_.emplace(k);
+    keywords_.Add(k);
     ++version_;
 }
 void Material::DisableKeyword(std::string_view k) {
-    if (auto it = keywords_.find(k); it != keywords_.end()) keywords_.erase(it);
+    keywords_.Remove(k);
     ++version_;
 }
 bool Material::IsKeywordEnabled(std::string_view k) const {
-    return keywords_.find(k) != keywords_.end();
+    return keywords_.Has(k);
 }
 
 const Material::DrawValues& Material::drawValues() const {

@@ -1,9 +1,10 @@
 #pragma once
 #include <map>
 #include <memory>
-#include <set>
+#include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/math/Math.h"
 
@@ -71,7 +72,17 @@ private:
     std::map<std::string, Color, std::less<>> colors_;
     std::map<std::string, float, std::less<>> floats_;
     std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures_;
-    std::set<std::string, std::less<>> keywords_;
+    // A material has one or two keywords: kept inline (short names fit in the strings
+    // themselves), so switching one on in play takes no block; more spill into a list.
+    struct Keywords {
+        std::array<std::string, 4> inlined;
+        size_t count = 0;
+        std::vector<std::string> more;
+        bool Has(std::string_view k) const;
+        void Add(std::string_view k);
+        void Remove(std::string_view k);
+    };
+    Keywords keywords_;
     uint32_t version_ = 0;
     mutable DrawValues drawValues_;
     mutable uint32_t drawValuesVersion_ = ~0u;

@@ -18,7 +18,10 @@ namespace {
 struct EdgeLoop {
     float x0, y0, w, h;
     EdgeLoop(float margin, float width, float height)
-        : x0(margin * width), y0(margin * height), w((1 - 2 * margin) * width), h((1 - 2 * margin) * height) {}
+        : x0(margin * width),
+          y0(margin * height),
+          w((1 - 2 * margin) * width),
+          h((1 - 2 * margin) * height) {}
     float length() const { return 2 * (w + h); }
 
     float Along(Vector2 px) const {

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 
 #include "app/variants/M_AB.h"
 #include "app/variants/RewardedVideo.h"
@@ -13,6 +14,7 @@
 #include "data/PrefKeys.h"
 #include "data/UserDataManager.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Screen.h"
 #include "platform/sdk/Sdk.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/storage/Preferences.h"
@@ -251,4 +253,43 @@ TEST(LeaderboardView, ASlowDeviceJumpsRowsAndStillEndsOnTheRank) {
     ASSERT_TRUE(below);
     EXPECT_NEAR(b.ViewY(*below), b.ViewY(*b.Player()) - b.Step(), 0.01f);
     EXPECT_EQ(b.Player()->m_Score->text, "5");
+}
+
+// The board opens after a win on phones of several shapes and on 3:4 tablets: its title
+// ribbon stays on screen and its card, list included, keeps clear of the continue button.
+// 16:9 phones keep the card as it was built.
+TEST(LeaderboardView, TheCardFitsBetweenTheTopEdgeAndTheContinueButtonOnEveryScreen) {
+    struct Size {
+        int w, h;
+        bool asBuilt;
+    };
+    for (Size size : {Size{720, 1280, true}, Size{540, 960, true}, Size{1080, 1920, true}, Size{540, 1170, false},
+                      Size{1080, 2340, false}, Size{960, 1280, false}, Size{1536, 2048, false}}) {
+        SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+        Screen::SetSize(size.w, size.h);
+        Board b;
+        b.system->Open();
+        b.world.StepSeconds(1);
+        auto rect = [&](const char* name) {
+            GameObject* g = b.world.Find(name);
+            auto* rt = g ? g->GetComponent<ui::RectTransform>() : nullptr;
+            return rt ? rt->screenRect() : ui::Rect{};
+        };
+        const float W = static_cast<float>(size.w), H = static_cast<float>(size.h);
+        const ui::Rect ribbon = rect("LeaderboardCard_Ribbon"), card = rect("LeaderboardCard_Shadow"),
+                       list = rect("LeaderBoard"), next = rect("LeaderboardContinue");
+        ASSERT_GT(ribbon.height, 0);
+        ASSERT_GT(next.height, 0);
+        EXPECT_TRUE(ribbon.x >= 0 && ribbon.y >= 0 && ribbon.x + ribbon.width <= W && ribbon.y + ribbon.height <= H)
+            << ribbon.y + ribbon.height << " of " << H;
+        EXPECT_GE(card.y, next.y + next.height) << "card foot over the button";
+        EXPECT_GE(list.y, next.y + next.height) << "last row under the button";
+        EXPECT_GE(next.y, 0);
+        if (size.asBuilt) {
+            auto* at = b.world.Find("LeaderboardCard")->GetComponent<ui::RectTransform>();
+            EXPECT_EQ(at->transform().localScale().x, 1.0f);
+            EXPECT_EQ(at->anchoredPosition(), Vector2(0, 60));
+        }
+    }
+    Screen::SetSize(720, 1280);
 }

@@ -1,3 +1,6 @@
+#include <set>
+#include <string>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +17,26 @@
 using namespace platform;
 
 namespace {
+
+// Keywords past the few kept inline, switched off in any order, twice, or never on.
+TEST(Material, KeywordsSwitchOnAndOffInAnyOrder) {
+    Material m("Keys");
+    const std::vector<std::string> names = {"_A", "_B", "_C", "_D", "_E", "_F", "_A_LONGER_KEYWORD_NAME"};
+    for (const auto& n : names) m.EnableKeyword(n);
+    m.EnableKeyword("_C");  // twice is once
+    const std::vector<std::string> off = {"_B", "_F", "_B", "_NEVER", "_A", "_A_LONGER_KEYWORD_NAME"};
+    std::set<std::string> on(names.begin(), names.end());
+    for (const auto& k : off) {
+        m.DisableKeyword(k);
+        on.erase(k);
+        for (const auto& n : names) EXPECT_EQ(m.IsKeywordEnabled(n), on.count(n) == 1) << n << " after " << k;
+    }
+    Material copy(m);
+    for (const auto& n : names) EXPECT_EQ(copy.IsKeywordEnabled(n), on.count(n) == 1) << n;
+    m.DisableKeyword("_C");
+    EXPECT_TRUE(copy.IsKeywordEnabled("_C"));
+    EXPECT_FALSE(m.IsKeywordEnabled("_C"));
+}
 
 TEST(Material, CopyPropertiesTakesEverythingButTheName) {
     Material src("Source", ShaderKind::Unlit);
