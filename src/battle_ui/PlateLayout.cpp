@@ -1,6 +1,7 @@
 #include "battle_ui/PlateLayout.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "battle/Level.h"
@@ -11,6 +12,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Screen.h"
 #include "platform/render/Camera.h"
+#include "platform/render/OffscreenMarker.h"
 #include "platform/render/WorldBar.h"
 #include "platform/render/WorldText.h"
 #include "platform/ui/RectTransform.h"
@@ -211,6 +213,16 @@ void PlateLayout::LateUpdate() {
     // them. Where their labels end up, the fighters' plates keep clear of.
     boxes_.clear();
     CollectHud(hudRects_);
+    // The arrows at the screen's edge pointing at rivals keep out from under the HUD too.
+    {
+        std::array<OffscreenMarker::Area, OffscreenMarker::MaxKeepOut> areas{};
+        size_t n = 0;
+        const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+        for (const ui::Rect& r : hudRects_)
+            if (n < areas.size() && w > 0 && h > 0)
+                areas[n++] = {{r.x / w, r.y / h}, {(r.x + r.width) / w, (r.y + r.height) / h}};
+        OffscreenMarker::KeepOutOf(std::span(areas.data(), n));
+    }
     for (Plate& p : castles_) {
         GameObject* holder = p.holder.get();
         if (!holder || !holder->activeInHierarchy()) continue;
@@ -289,6 +301,7 @@ void PlateLayout::LateUpdate() {
 }
 
 void PlateLayout::OnDisable() {
+    OffscreenMarker::KeepOutOf({});
     for (auto* list : {&fighters_, &castles_})
         for (Plate& p : *list) {
             Show(p, true);

@@ -48,7 +48,21 @@ struct EdgeLoop {
     }
 };
 
+struct KeepOut {
+    std::array<OffscreenMarker::Area, OffscreenMarker::MaxKeepOut> areas{};
+    int count = 0;
+};
+thread_local KeepOut keepOut;
+
 }  // namespace
+
+void OffscreenMarker::KeepOutOf(std::span<const Area> areas) {
+    keepOut.count = 0;
+    for (const Area& a : areas) {
+        if (keepOut.count == MaxKeepOut) break;
+        keepOut.areas[static_cast<size_t>(keepOut.count++)] = a;
+    }
+}
 
 void OffscreenMarker::OnEnable() {
     render::Registry<OffscreenMarker>::Add(this);
@@ -58,7 +72,7 @@ void OffscreenMarker::OnDisable() {
     showing_ = false;
 }
 
-void OffscreenMarker::Place(const Vector3& vp) {
+void OffscreenMarker::Place(const Vector3& vp, float width, float height) {
     bool inside = vp.z > 0 && vp.x >= 0 && vp.x <= 1 && vp.y >= 0 && vp.y <= 1;
     if (inside) {
         showing_ = false;
@@ -71,6 +85,34 @@ void OffscreenMarker::Place(const Vector3& vp) {
     // Scale the direction until it meets the inner edge rectangle.
     float s = half / std::max(std::abs(d.x), std::abs(d.y));
     edge_ = Vector2(0.5f) + d * s;
+    if (keepOut.count > 0 && width > 0 && height > 0) {
+        // Walk the edge both ways from the arrow's spot to the nearest place that is clear
+        // of every area by half an arrow; the nearer way wins.
+        const EdgeLoop loop(margin, width, height);
+        const float pad = 0.5f * sizePixels * height / 1280.0f;
+        auto blocked = [&](Vector2 px) {
+            for (int i = 0; i < keepOut.count; ++i) {
+                const Area& a = keepOut.areas[static_cast<size_t>(i)];
+                if (px.x >= a.min.x * width - pad && px.x <= a.max.x * width + pad && px.y >= a.min.y * height - pad &&
+                    px.y <= a.max.y * height + pad)
+                    return true;
+            }
+            return false;
+        };
+        const float from = loop.Along({edge_.x * width, edge_.y * height});
+        if (blocked(loop.At(from))) {
+            const float step = std::max(1.0f, pad * 0.25f);
+            for (float walked = step; walked < loop.length() * 0.5f; walked += step) {
+                const Vector2 forward = loop.At(from + walked), back = loop.At(from - walked);
+                const bool forwardClear = !blocked(forward), backClear = !blocked(back);
+                if (forwardClear || backClear) {
+                    const Vector2 px = forwardClear ? forward : back;
+                    edge_ = {px.x / width, px.y / height};
+                    break;
+                }
+            }
+        }
+    }
     position_ = edge_;
     angle_ = std::atan2(d.y, d.x) * math::Rad2Deg;
     showing_ = true;
@@ -157,7 +199,8 @@ void OffscreenMarker::LateUpdate() {
     if (!t || !t->activeInHierarchy() || !cam) {
         showing_ = false;
     } else {
-        Place(cam->WorldToViewportPoint(t->transform().position() + targetOffset));
+        Place(cam->WorldToViewportPoint(t->transform().position() + targetOffset), static_cast<float>(Screen::width()),
+              static_cast<float>(Screen::height()));
     }
     // Every marker's turn spreads them all again from their edge spots, so after the
     // frame's last one they are spread from this frame's places.

@@ -34,8 +34,18 @@ public:
     Vector2 edgePosition() const { return edge_; }          // where it would sit alone
     float angleDegrees() const { return angle_; }           // 0 points right, 90 up
 
-    // Places the marker for a viewport point of the target (z < 0: behind).
-    void Place(const Vector3& targetViewport);
+    // Screen areas the arrows keep out of (the HUD over the battle), in viewport
+    // coordinates with y up; an arrow that would sit in one slides along the edge until
+    // it is clear. Kept per thread (engines run side by side in the balance lab); at most
+    // MaxKeepOut, the rest ignored. An empty list clears them.
+    struct Area {
+        Vector2 min, max;
+    };
+    static constexpr int MaxKeepOut = 8;
+    static void KeepOutOf(std::span<const Area> areas);
+    // Places the marker for a viewport point of the target (z < 0: behind), on a screen
+    // `width` x `height` pixels (for the keep-out areas; 0: ignore them).
+    void Place(const Vector3& targetViewport, float width = 0, float height = 0);
 
     // Moves apart the showing markers that would overlap along the edge of a screen
     // `width` x `height` pixels. Works from each one's edge position, so it may run again

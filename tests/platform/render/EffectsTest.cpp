@@ -118,6 +118,55 @@ TEST(OffscreenMarkerTest, ShowsOnlyForTargetsOffScreenAndPointsTheRightWay) {
     (void)cam;
 }
 
+// An arrow that would sit under the HUD slides along the edge to the nearest clear spot
+// (down the side for a panel in the top corner, along the top for one in the middle),
+// still pointing at its target; without keep-out areas it stays on its own spot.
+TEST(OffscreenMarkerTest, ArrowsSlideOutFromUnderTheHud) {
+    test::TestWorld world;
+    Screen::SetSize(720, 1280);
+    world.Create("Cam")->AddComponent<Camera>();
+    auto* target = world.Create("Target");
+    auto* marker = world.Create("Marker")->AddComponent<OffscreenMarker>();
+    marker->target = target;
+    marker->targetOffset = {0, 0, 0};
+    // Half an arrow, in viewport widths and heights.
+    const float padX = 0.5f * marker->sizePixels / 720.0f, padY = 0.5f * marker->sizePixels / 1280.0f;
+    struct Case {
+        const char* what;
+        Vector3 pos;
+        OffscreenMarker::Area hud;
+    } cases[] = {
+        {"panel in the top right, target up right", {40, 100, 10}, {{0.6f, 0.8f}, {1.0f, 1.0f}}},
+        {"ribbon in the top middle, target straight up", {0, 100, 10}, {{0.35f, 0.85f}, {0.65f, 1.0f}}},
+        {"panel on the right, target to the right", {100, 5, 10}, {{0.7f, 0.4f}, {1.0f, 0.7f}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        target->transform().SetPosition(c.pos);
+        OffscreenMarker::KeepOutOf({});
+        world.Step();
+        ASSERT_TRUE(marker->showing());
+        const Vector2 alone = marker->viewportPosition();
+        const float angle = marker->angleDegrees();
+        auto under = [&](Vector2 p) {
+            return p.x > c.hud.min.x - padX + 1e-4f && p.x < c.hud.max.x + padX - 1e-4f &&
+                   p.y > c.hud.min.y - padY + 1e-4f && p.y < c.hud.max.y + padY - 1e-4f;
+        };
+        ASSERT_TRUE(under(alone)) << "the case must start under the HUD: " << alone.x << "," << alone.y;
+
+        OffscreenMarker::KeepOutOf(std::span(&c.hud, 1));
+        world.Step();
+        const Vector2 p = marker->viewportPosition();
+        EXPECT_FALSE(under(p)) << p.x << "," << p.y;
+        const bool onEdge = std::abs(p.x - marker->margin) < 1e-3f || std::abs(p.x - (1 - marker->margin)) < 1e-3f ||
+                            std::abs(p.y - marker->margin) < 1e-3f || std::abs(p.y - (1 - marker->margin)) < 1e-3f;
+        EXPECT_TRUE(onEdge) << p.x << "," << p.y;
+        EXPECT_LT(glm::length(p - alone), 0.5f) << "the nearest clear spot, not across the screen";
+        EXPECT_FLOAT_EQ(marker->angleDegrees(), angle);
+    }
+    OffscreenMarker::KeepOutOf({});
+}
+
 // Rivals in about the same direction get arrows that do not cover one another: each sits on
 // the edge, apart from the rest by the spacing, in the order of its target along the edge,
 // near its own spot, and still points at its own target. A lone arrow stays on its spot.
