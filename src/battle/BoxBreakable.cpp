@@ -8,13 +8,31 @@
 
 using namespace platform;
 
+BoxBreakable::~BoxBreakable() = default;
+
+void BoxBreakable::Start() {
+    for (int i = 0; i < transform().childCount(); ++i) {
+        GameObject& part = transform().GetChild(i)->gameObject();
+        if (part.GetComponent<Rigidbody>()) continue;
+        spareBodies_.push_back(std::make_unique<Rigidbody>());
+        part.ReserveComponents(part.components().size() + 1);
+    }
+}
+
 void BoxBreakable::Dismember() {
     if (gameObject().IsDestroyRequested()) return;
     // Detaching takes each part off the child list: always the first one left, in order.
     while (transform().childCount() > 0) {
         Transform* part = transform().GetChild(0);
         part->SetParent(nullptr, true);
-        if (!part->gameObject().GetComponent<Rigidbody>()) part->gameObject().AddComponent<Rigidbody>();
+        GameObject& g = part->gameObject();
+        if (g.GetComponent<Rigidbody>()) continue;
+        if (spareBodies_.empty()) {
+            g.AddComponent<Rigidbody>();
+        } else {
+            g.AdoptComponent(std::move(spareBodies_.back()));
+            spareBodies_.pop_back();
+        }
     }
     Destroy(&gameObject());
 }

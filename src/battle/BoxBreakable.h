@@ -1,4 +1,7 @@
 #pragma once
+#include <memory>
+#include <vector>
+
 #include "platform/core/Component.h"
 
 namespace platform {
@@ -13,9 +16,16 @@ public:
 
     platform::Ref<platform::Rigidbody> rb;
 
+    ~BoxBreakable() override;
+
     void Dismember();
     void OnCollisionEnter(const platform::Collision& collision) override;
 
 protected:
+    void Start() override;
     void Update() override;
+
+private:
+    // The parts' bodies, made at the start: a prop breaking in play takes no block.
+    std::vector<std::unique_ptr<platform::Rigidbody>> spareBodies_;
 };

@@ -141,10 +141,13 @@ void Actor::Start() {
     Engine::Get().ForEachObjectOfType<Castle>(
         [this](Castle& c) { c.gameObject().GetComponentsInChildren<Archer>(archersScratch_, true); }, true);
     archersScratch_.clear();
-    // The first column's holder, made now rather than at the power-up.
-    GameObject* spare = GameObject::Create("AdderColumn");
-    spare->transform().ReserveChildren(AdderBricks);
-    spareAdderHolder_ = spare;
+    // The first columns' holders, made now rather than at the power-up.
+    spareAdderHolders_.reserve(4);
+    for (int i = 0; i < 2; ++i) {
+        GameObject* spare = GameObject::Create("AdderColumn");
+        spare->transform().ReserveChildren(AdderBricks);
+        spareAdderHolders_.emplace_back(spare);
+    }
     adderHolders_.reserve(4);
     DamageHealPopUpManager = DamageHealPopUpManager::Instance();
     ParticleManager = ParticleManager::Instance();
@@ -593,14 +596,20 @@ Routine Actor::DoubleMultiplier(Vector3 p) {
     // that finished its column (it sits on the stack rig) holds the new one, with the room
     // its child list already has; the others go.
     GameObject* holder = nullptr;
-    std::erase_if(adderHolders_, [&holder](const Ref<GameObject>& h) {
+    std::erase_if(adderHolders_, [this, &holder](const Ref<GameObject>& h) {
         if (!h || h->IsDestroyRequested()) return true;
         if (h->transform().childCount() > 0) return false;
         if (!holder && h->transform().parent()) {
             holder = h.get();
             return false;
         }
-        Destroy(h.get());
+        if (spareAdderHolders_.size() < spareAdderHolders_.capacity()) {
+            Tweens::KillAll(h->transform());
+            h->transform().SetParent(nullptr, false);
+            spareAdderHolders_.emplace_back(h.get());
+        } else {
+            Destroy(h.get());
+        }
         return true;
     });
     if (holder) {
@@ -609,8 +618,12 @@ Routine Actor::DoubleMultiplier(Vector3 p) {
         ht.SetParent(nullptr, false);
         ht.SetLocalScale(math::One);
     } else {
-        holder = spareAdderHolder_.get();
-        spareAdderHolder_ = {};
+        while (!holder && !spareAdderHolders_.empty()) {
+            holder = spareAdderHolders_.back().get();
+            spareAdderHolders_.pop_back();
+        }
+        if (holder && holder->IsDestroyRequested()) holder = nullptr;
+        if (holder) holder->transform().SetLocalScale(math::One);
         if (!holder) holder = GameObject::Create("AdderColumn");
         holder->transform().ReserveChildren(AdderBricks);
         adderHolders_.emplace_back(holder);

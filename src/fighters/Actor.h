@@ -225,5 +225,7 @@ private:
     platform::EventHandle reassignHandle_;
     // Holders of adder columns; dropped once their bricks have all left.
     std::vector<platform::Ref<platform::GameObject>> adderHolders_;
-    platform::Ref<platform::GameObject> spareAdderHolder_;
+    // Holders made ahead (two columns may stand at once) and those emptied since, for the
+    // next columns: a power-up in play makes no object.
+    std::vector<platform::Ref<platform::GameObject>> spareAdderHolders_;
 };

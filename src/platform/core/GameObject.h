@@ -53,6 +53,16 @@ public:
         return raw;
     }
 
+    // A component made ahead (at load) and attached only now, so that attaching it in play
+    // takes no block; with ReserveComponents for the room in the list.
+    template <class T>
+    T* AdoptComponent(std::unique_ptr<T> made) {
+        T* raw = made.get();
+        Attach(std::move(made));
+        return raw;
+    }
+    void ReserveComponents(size_t count) { components_.reserve(count); }
+
     // Hot loops ask the same object for the same few types every frame; the answers (misses
     // included) are remembered until a component is added or destroyed.
     template <class T>
