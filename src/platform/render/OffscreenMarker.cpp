@@ -52,7 +52,7 @@ struct KeepOut {
     std::array<OffscreenMarker::Area, OffscreenMarker::MaxKeepOut> areas{};
     int count = 0;
 };
-thread_local KeepOut keepOut;
+KeepOut keepOut;
 
 }  // namespace
 

@@ -36,8 +36,7 @@ public:
 
     // Screen areas the arrows keep out of (the HUD over the battle), in viewport
     // coordinates with y up; an arrow that would sit in one slides along the edge until
-    // it is clear. Kept per thread (engines run side by side in the balance lab); at most
-    // MaxKeepOut, the rest ignored. An empty list clears them.
+    // it is clear. At most MaxKeepOut, the rest ignored. An empty list clears them.
     struct Area {
         Vector2 min, max;
     };
