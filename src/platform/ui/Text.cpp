@@ -125,6 +125,35 @@ Text::Layout Text::ComputeLayout() const {
     return ComputeLayout(lo, maxWidth);
 }
 
+const Text::Layout& Text::layout() const {
+    auto* rt = rectTransform();
+    const Vector2 box = rt ? rt->rect().size() : Vector2(0, 0);
+    const void* regular = fonts::Font(false);
+    const void* boldFont = fonts::Font(true);
+    LayoutKey& k = key_;
+    const bool same = k.valid && k.text == text && k.box == box && k.color == color && k.fontSize == fontSize &&
+                      k.fontSizeMin == fontSizeMin && k.fontSizeMax == fontSizeMax && k.lineSpacing == lineSpacing &&
+                      k.richText == richText && k.bold == bold && k.wordWrap == wordWrap && k.autoSize == autoSize &&
+                      k.regular == regular && k.boldFont == boldFont;
+    if (same) return kept_;
+    kept_ = ComputeLayout();
+    k.text = text;
+    k.box = box;
+    k.color = color;
+    k.fontSize = fontSize;
+    k.fontSizeMin = fontSizeMin;
+    k.fontSizeMax = fontSizeMax;
+    k.lineSpacing = lineSpacing;
+    k.richText = richText;
+    k.bold = bold;
+    k.wordWrap = wordWrap;
+    k.autoSize = autoSize;
+    k.regular = regular;
+    k.boldFont = boldFont;
+    k.valid = true;
+    return kept_;
+}
+
 Vector2 Text::preferredSize() const {
     return ComputeLayout(fontSize, 0).size;
 }
@@ -132,7 +161,7 @@ Vector2 Text::preferredSize() const {
 void Text::Draw() const {
     auto* rt = rectTransform();
     if (!rt || text.empty()) return;
-    Layout l = ComputeLayout();
+    const Layout& l = layout();
     Rect r = rt->screenRect();
     Vector2 scale = rt->lossyScale2D() * rt->canvasScale();
     float k = std::abs(scale.y);

@@ -58,8 +58,24 @@ public:
     // Size the unwrapped text needs at fontSize.
     Vector2 preferredSize() const;
     float resolvedFontSize() const { return ComputeLayout().fontSize; }
+    // The layout for the text and rectangle as they are now, kept from the last call while
+    // nothing it depends on has changed: drawing lays a text out every frame otherwise.
+    const Layout& layout() const;
 
     void Draw() const override;
+
+private:
+    // What the kept layout was made from.
+    struct LayoutKey {
+        std::string text;
+        Vector2 box{-1, -1};
+        Color color;
+        float fontSize = 0, fontSizeMin = 0, fontSizeMax = 0, lineSpacing = 0;
+        bool richText = false, bold = false, wordWrap = false, autoSize = false, valid = false;
+        const void *regular = nullptr, *boldFont = nullptr;
+    };
+    mutable LayoutKey key_;
+    mutable Layout kept_;
 };
 
 }  // namespace platform::ui

@@ -84,6 +84,59 @@ TEST_F(TextLayoutTest, MeasuresHeadlessWithEveryScript) {
     }
 }
 
+// The kept layout follows every change it depends on: the text, its sizes and spacing,
+// its colour (pieces carry it), wrap and auto size, and the rectangle's size.
+TEST_F(TextLayoutTest, TheKeptLayoutFollowsEveryChange) {
+    auto* canvas = MakeCanvas();
+    auto* rt = MakeBox("Label", canvas, {0, 0}, {300, 400}, false);
+    auto* t = rt->gameObject().AddComponent<Text>();
+    t->fontSize = 40;
+    t->text = "one two three four five six";
+    auto same = [&](const char* step) {
+        const Text::Layout& kept = t->layout();
+        const Text::Layout fresh = t->ComputeLayout();
+        ASSERT_EQ(kept.lines.size(), fresh.lines.size()) << step;
+        EXPECT_EQ(kept.size, fresh.size) << step;
+        EXPECT_EQ(kept.fontSize, fresh.fontSize) << step;
+        for (size_t i = 0; i < kept.lines.size(); ++i) {
+            ASSERT_EQ(kept.lines[i].pieces.size(), fresh.lines[i].pieces.size()) << step << " line " << i;
+            for (size_t j = 0; j < kept.lines[i].pieces.size(); ++j) {
+                EXPECT_EQ(kept.lines[i].pieces[j].text, fresh.lines[i].pieces[j].text) << step;
+                EXPECT_EQ(kept.lines[i].pieces[j].color, fresh.lines[i].pieces[j].color) << step;
+                EXPECT_EQ(kept.lines[i].pieces[j].size, fresh.lines[i].pieces[j].size) << step;
+            }
+        }
+    };
+    same("first");
+    t->text = "one";
+    same("text");
+    t->fontSize = 20;
+    same("size");
+    t->color = Color(1, 0, 0, 1);
+    same("colour");
+    t->text = "one two three four five six";
+    same("text back");
+    const size_t at300 = t->layout().lines.size();
+    rt->SetSizeDelta({90, 400});
+    same("narrower box");
+    EXPECT_GT(t->layout().lines.size(), at300);
+    t->wordWrap = false;
+    same("no wrap");
+    t->lineSpacing = 2;
+    same("spacing");
+    t->autoSize = true;
+    t->fontSizeMin = 10;
+    t->fontSizeMax = 90;
+    same("auto size");
+    t->fontSizeMax = 30;
+    same("auto size range");
+    t->richText = false;
+    t->text = "<b>plain</b>";
+    same("plain text");
+    t->bold = true;
+    same("bold");
+}
+
 TEST_F(TextLayoutTest, WrapsAlignsAndAutoSizes) {
     auto* canvas = MakeCanvas();
     auto* rt = MakeBox("Label", canvas, {0, 0}, {300, 400}, false);
