@@ -74,8 +74,8 @@ void PlateLayout::CollectHud(std::vector<ui::Rect>& out) const {
             out.push_back(rt->screenRect());
 }
 
-void PlateLayout::FillPlate(Plate& p, HealthBarBehaviour& bar, GameObject* ground, bool hero) {
-    p.holder = &bar.gameObject();
+void PlateLayout::Refill(Plate& p, GameObject& holder, GameObject* ground, bool hero) {
+    p.holder = &holder;
     p.ground = ground;
     p.hero = hero;
     p.lift = 0;
@@ -83,6 +83,10 @@ void PlateLayout::FillPlate(Plate& p, HealthBarBehaviour& bar, GameObject* groun
     p.onScreen = false;
     p.bars.clear();
     p.texts.clear();
+}
+
+void PlateLayout::FillPlate(Plate& p, HealthBarBehaviour& bar, GameObject* ground, bool hero) {
+    Refill(p, bar.gameObject(), ground, hero);
     bar.gameObject().GetComponentsInChildren<WorldBar>(barScratch_, true);
     for (WorldBar* b : barScratch_) p.bars.push_back({b, b->offset, b->offset, false});
     bar.gameObject().GetComponentsInChildren<WorldText>(textScratch_, true);
@@ -90,14 +94,7 @@ void PlateLayout::FillPlate(Plate& p, HealthBarBehaviour& bar, GameObject* groun
 }
 
 void PlateLayout::FillLabel(Plate& p, WorldText& label, GameObject& ground) {
-    p.holder = &label.gameObject();
-    p.ground = &ground;
-    p.hero = false;
-    p.lift = 0;
-    p.depth = 0;
-    p.onScreen = false;
-    p.bars.clear();
-    p.texts.clear();
+    Refill(p, label.gameObject(), &ground, false);
     p.texts.push_back({&label, label.offset, label.offset, false});
 }
 

@@ -78,6 +78,8 @@ private:
 
     void Gather();
     bool NeedsGather() const;
+    // Empties a plate kept from an earlier gather (its lists keep their room) for new labels.
+    static void Refill(Plate& p, platform::GameObject& holder, platform::GameObject* ground, bool hero);
     void FillPlate(Plate& p, HealthBarBehaviour& bar, platform::GameObject* ground, bool hero);
     static void FillLabel(Plate& p, platform::WorldText& label, platform::GameObject& ground);
     static Plate& Slot(std::vector<Plate>& list, size_t& used);

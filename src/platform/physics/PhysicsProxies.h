@@ -38,7 +38,10 @@ struct BodyProxy;
 
 struct ColliderProxy {
     Collider* collider = nullptr;
-    const Transform* tf = nullptr;  // the collider's, read at every step
+    // The collider's transform, read at every step. Plain like `collider`: the transform
+    // belongs to the collider's object, which outlives the collider, and the proxy leaves
+    // the world (and is emptied) when the collider is disabled or destroyed.
+    const Transform* tf = nullptr;
     uint64_t id = 0;
     int index = -1;       // in the world's list of colliders
     int placeSlot = -1;   // in the world's list of colliders to place, while queued there
@@ -56,7 +59,8 @@ struct ColliderProxy {
 
 struct BodyProxy {
     Rigidbody* rb = nullptr;
-    const Transform* tf = nullptr;  // the body's, read at every step
+    // The body's transform, read at every step; plain for the same reason as a collider's.
+    const Transform* tf = nullptr;
     uint64_t seq = 0;      // order of creation: rebuilds run in it
     int index = -1;        // in the world's list of bodies
     int rebuildSlot = -1;  // in the world's list of bodies to rebuild, while queued there

@@ -647,9 +647,13 @@ void SceneRenderer::CollectRenderers(const View& view) {
 // Nearest batch first (the batches come sorted), so the depth test spares the shading
 // of hidden pixels.
 void SceneRenderer::DrawOpaque() {
-    for (const CameraBatches::Run& run : batches_->opaque()) {
+    QueueRuns(batches_->opaque(), Pass::Opaque);
+}
+
+void SceneRenderer::QueueRuns(const std::vector<CameraBatches::Run>& runs, Pass pass) {
+    for (const CameraBatches::Run& run : runs) {
         Draw& d = draws_.emplace_back();
-        d.pass = Pass::Opaque;
+        d.pass = pass;
         d.mesh = run.mesh;
         d.material = run.material;
         d.subMesh = run.slot;
@@ -717,15 +721,7 @@ void SceneRenderer::DrawOutlines(const View& view) {
 // Back to front. Neighbours in that order sharing mesh, material and slot come as
 // one run: instances are drawn in order, so the blend comes out the same.
 void SceneRenderer::DrawTransparent() {
-    for (const CameraBatches::Run& run : batches_->blended()) {
-        Draw& d = draws_.emplace_back();
-        d.pass = Pass::Transparent;
-        d.mesh = run.mesh;
-        d.material = run.material;
-        d.subMesh = run.slot;
-        d.first = run.first;
-        d.count = run.count;
-    }
+    QueueRuns(batches_->blended(), Pass::Transparent);
 }
 
 // Camera-facing discs, one instanced draw per system.

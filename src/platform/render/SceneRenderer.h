@@ -85,6 +85,8 @@ private:
     void DrawTransparent();
     void DrawParticles(const View& view);
     void DrawTrails(const View& view);
+    // The kept batches' runs of one pass, as draws.
+    void QueueRuns(const std::vector<CameraBatches::Run>& runs, Pass pass);
 
     void DrawWorldBars(const Overlay& o);
     void DrawWorldTexts(const Overlay& o);
